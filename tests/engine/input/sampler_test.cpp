@@ -1,0 +1,108 @@
+#include "engine/input/sampler.hpp"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+namespace engine::input {
+namespace {
+
+SDL_Event key_event(Uint32 type, SDL_Scancode scancode, Uint8 repeat = 0) {
+  SDL_Event event{};
+  event.type = type;
+  event.key.keysym.scancode = scancode;
+  event.key.repeat = repeat;
+  return event;
+}
+
+SDL_Event mouse_event(Uint32 type, Uint8 button) {
+  SDL_Event event{};
+  event.type = type;
+  event.button.button = button;
+  return event;
+}
+
+TEST(DeviceSampler, KeysAndMouseButtonsFromEvents) {
+  DeviceSampler sampler;
+  InputDevices devices;
+  devices.begin_frame();
+  sampler.handle_event(key_event(SDL_KEYDOWN, SDL_SCANCODE_W), devices);
+  sampler.handle_event(key_event(SDL_KEYDOWN, SDL_SCANCODE_UNKNOWN), devices);  // ignored
+  sampler.handle_event(mouse_event(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT), devices);
+  EXPECT_TRUE(devices.keyboard.just_pressed(KeyCode::KeyW));
+  EXPECT_EQ(devices.keyboard.get_pressed().size(), 1u);
+  EXPECT_TRUE(devices.mouse.pressed(MouseButtonType::Right));
+
+  devices.begin_frame();
+  sampler.handle_event(key_event(SDL_KEYDOWN, SDL_SCANCODE_W, 1), devices);  // auto-repeat
+  EXPECT_FALSE(devices.keyboard.just_pressed(KeyCode::KeyW));
+  sampler.handle_event(key_event(SDL_KEYUP, SDL_SCANCODE_W), devices);
+  sampler.handle_event(mouse_event(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT), devices);
+  EXPECT_TRUE(devices.keyboard.just_released(KeyCode::KeyW));
+  EXPECT_FALSE(devices.keyboard.pressed(KeyCode::KeyW));
+  EXPECT_TRUE(devices.mouse.just_released(MouseButtonType::Right));
+}
+
+TEST(DeviceSampler, EventsOfUnknownPadsAreIgnored) {
+  DeviceSampler sampler;
+  InputDevices devices;
+  devices.begin_frame();
+  SDL_Event event{};
+  event.type = SDL_CONTROLLERBUTTONDOWN;
+  event.cbutton.which = 1234;
+  event.cbutton.button = SDL_CONTROLLER_BUTTON_A;
+  sampler.handle_event(event, devices);
+  event = SDL_Event{};
+  event.type = SDL_CONTROLLERDEVICEREMOVED;
+  event.cdevice.which = 1234;
+  sampler.handle_event(event, devices);
+  event = SDL_Event{};
+  event.type = SDL_CONTROLLERAXISMOTION;
+  event.caxis.which = 1234;
+  event.caxis.axis = SDL_CONTROLLER_AXIS_TRIGGERLEFT;
+  event.caxis.value = 32767;
+  sampler.handle_event(event, devices);
+  EXPECT_TRUE(devices.gamepads().empty());
+  EXPECT_TRUE(devices.gamepad_button_changes().empty());
+}
+
+// A virtual game controller: plugged in, pressed, trigger pulled, unplugged.
+TEST(DeviceSampler, VirtualPadConnectsPressesAndUnplugs) {
+  DeviceSampler sampler;
+  if (!sampler.gamepads_available()) GTEST_SKIP() << "no game-controller subsystem";
+  const int device_index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                     SDL_CONTROLLER_BUTTON_MAX, 0);
+  if (device_index < 0) GTEST_SKIP() << "virtual joysticks unavailable: " << SDL_GetError();
+  InputDevices devices;
+  auto pump = [&] {
+    devices.begin_frame();
+    SDL_JoystickUpdate();
+    SDL_GameControllerUpdate();
+    SDL_PumpEvents();
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) sampler.handle_event(event, devices);
+  };
+  pump();
+  ASSERT_EQ(devices.gamepads().size(), 1u);
+  const GamepadId pad = devices.gamepads().front();
+
+  SDL_Joystick* joystick = SDL_JoystickFromInstanceID(pad.id);
+  ASSERT_NE(joystick, nullptr);
+  SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_A, SDL_PRESSED);
+  SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 30000);
+  pump();
+  EXPECT_TRUE(devices.gamepad_button_active(pad, GamepadButtonType::South));
+  EXPECT_TRUE(devices.gamepad_button_active(pad, GamepadButtonType::RightTrigger2));
+  EXPECT_FALSE(devices.gamepad_button_changes().empty());
+
+  SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 12000);  // between the thresholds
+  pump();
+  EXPECT_TRUE(devices.gamepad_button_active(pad, GamepadButtonType::RightTrigger2));
+
+  SDL_JoystickDetachVirtual(device_index);
+  pump();
+  EXPECT_TRUE(devices.gamepads().empty());
+  EXPECT_FALSE(devices.gamepad_button_active(std::nullopt, GamepadButtonType::South));
+}
+
+}  // namespace
+}  // namespace engine::input
