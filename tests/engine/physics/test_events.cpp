@@ -1,0 +1,162 @@
+// Collision events: one Started and one Stopped per collider pair, the sensor
+// and removed flags, and which colliders report at all.
+#include "engine/physics/physics_world.hpp"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace engine::physics {
+namespace {
+
+using Kind = CollisionEvent::Kind;
+
+ColliderDesc with_events(ColliderDesc c, bool events = true) {
+  c.active_events = events;
+  return c;
+}
+
+std::vector<CollisionEvent> run(PhysicsWorld& world, int steps) {
+  std::vector<CollisionEvent> all;
+  for (int i = 0; i < steps; ++i) {
+    world.step();
+    for (const auto& e : world.drain_events()) all.push_back(e);
+  }
+  return all;
+}
+
+TEST(CollisionEventsTest, CompoundColliderGivesOneStartAndOneStop) {
+  PhysicsWorld world;
+  // Three boxes side by side; all three touch the wall at once.
+  const ColliderDesc comb = with_events(ColliderDesc::compound({
+      ColliderShape::box({5.0f, 5.0f}, {-20.0f, 0.0f}),
+      ColliderShape::box({5.0f, 5.0f}, {0.0f, 0.0f}),
+      ColliderShape::box({5.0f, 5.0f}, {20.0f, 0.0f}, 0.1f),
+  }));
+  world.add_body(1, BodyDesc{.type = BodyType::Fixed, .position = {0.0f, 50.0f}, .collider = ColliderDesc::box({100.0f, 5.0f})});
+  world.add_body(2, BodyDesc{.position = {0.0f, 0.0f}, .linear_velocity = {0.0f, 120.0f}, .collider = comb});
+
+  const auto hit = run(world, 60);
+  ASSERT_EQ(hit.size(), 1u);
+  EXPECT_EQ(hit[0].kind, Kind::Started);
+  EXPECT_TRUE(hit[0].involves(1, 2));
+  EXPECT_FALSE(hit[0].sensor);
+  EXPECT_FALSE(hit[0].removed);
+
+  world.set_velocity(2, {0.0f, -120.0f}, 0.0f);
+  const auto leave = run(world, 30);
+  ASSERT_EQ(leave.size(), 1u);
+  EXPECT_EQ(leave[0].kind, Kind::Stopped);
+  EXPECT_TRUE(leave[0].involves(1, 2));
+  EXPECT_FALSE(leave[0].removed);
+}
+
+TEST(CollisionEventsTest, SensorOverlapCarriesTheSensorFlag) {
+  PhysicsWorld world;
+  ColliderDesc gate = ColliderDesc::box({100.0f, 25.0f});
+  gate.sensor = true;  // the gate has no events of its own; the mover has
+  world.add_body(1, BodyDesc{.type = BodyType::Fixed, .position = {0.0f, -100.0f}, .collider = gate});
+  world.add_body(2, BodyDesc{.position = {0.0f, 0.0f}, .linear_velocity = {0.0f, -600.0f},
+                             .collider = with_events(ColliderDesc::box({5.0f, 5.0f}))});
+
+  const auto events = run(world, 30);
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].kind, Kind::Started);
+  EXPECT_EQ(events[1].kind, Kind::Stopped);
+  for (const auto& e : events) {
+    EXPECT_TRUE(e.involves(1, 2));
+    EXPECT_TRUE(e.sensor);
+    EXPECT_FALSE(e.removed);
+  }
+  EXPECT_LT(world.body_state(2)->position.y, -200.0f) << "a sensor never pushes";
+  EXPECT_FLOAT_EQ(world.body_state(2)->linear_velocity.y, -600.0f);
+}
+
+TEST(CollisionEventsTest, ReportedOnlyWhenOneSideHasEventsOn) {
+  struct Case {
+    bool a_events;
+    bool b_events;
+    bool sensor;
+    std::size_t expected;
+  };
+  const Case cases[] = {
+      {false, false, false, 0}, {true, false, false, 1}, {false, true, false, 1}, {true, true, false, 1},
+      {false, false, true, 0},  {false, true, true, 1},
+  };
+  for (const auto& c : cases) {
+    PhysicsWorld world;
+    ColliderDesc a = with_events(ColliderDesc::box({10.0f, 10.0f}), c.a_events);
+    a.sensor = c.sensor;
+    world.add_body(1, BodyDesc{.type = BodyType::Fixed, .collider = a});
+    world.add_body(2, BodyDesc{.position = {5.0f, 5.0f}, .collider = with_events(ColliderDesc::box({10.0f, 10.0f}), c.b_events)});
+    world.step();
+    EXPECT_EQ(world.drain_events().size(), c.expected) << c.a_events << c.b_events << c.sensor;
+  }
+}
+
+TEST(CollisionEventsTest, RemovingATouchingBodySendsStoppedWithRemovedFlag) {
+  PhysicsWorld world;
+  ColliderDesc gate = ColliderDesc::box({100.0f, 25.0f});
+  gate.sensor = true;
+  world.add_body(1, BodyDesc{.type = BodyType::Fixed, .collider = gate});
+  world.add_body(2, BodyDesc{.collider = with_events(ColliderDesc::compound(
+                                 {ColliderShape::box({5.0f, 5.0f}, {-5.0f, 0.0f}), ColliderShape::box({5.0f, 5.0f}, {5.0f, 0.0f})}))});
+  world.add_body(3, BodyDesc{.position = {500.0f, 0.0f}, .collider = with_events(ColliderDesc::box({5.0f, 5.0f}))});
+  world.step();
+  ASSERT_EQ(world.drain_events().size(), 1u);
+
+  ASSERT_TRUE(world.remove_body(2));
+  const auto removed = world.drain_events();
+  ASSERT_EQ(removed.size(), 1u) << "one event for the pair, not one per box";
+  EXPECT_EQ(removed[0].kind, Kind::Stopped);
+  EXPECT_TRUE(removed[0].involves(1, 2));
+  EXPECT_TRUE(removed[0].sensor);
+  EXPECT_TRUE(removed[0].removed);
+
+  ASSERT_TRUE(world.remove_body(3));  // touched nothing
+  EXPECT_TRUE(world.drain_events().empty());
+  world.step();
+  EXPECT_TRUE(world.drain_events().empty());
+}
+
+TEST(CollisionEventsTest, RemovingTheColliderEndsItsPairsAsRemoved) {
+  PhysicsWorld world;
+  world.add_body(1, BodyDesc{.type = BodyType::Fixed, .collider = with_events(ColliderDesc::box({10.0f, 10.0f}))});
+  world.add_body(2, BodyDesc{.position = {5.0f, 0.0f}, .collider = ColliderDesc::box({10.0f, 10.0f})});
+  world.step();
+  ASSERT_EQ(world.drain_events().size(), 1u);
+  ASSERT_TRUE(world.set_collider(2, std::nullopt));
+  const auto events = world.drain_events();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_TRUE(events[0].stopped() && events[0].removed);
+}
+
+TEST(CollisionEventsTest, RebuildingAColliderDoesNotRestartItsContacts) {
+  PhysicsWorld world;
+  ColliderDesc gate = with_events(ColliderDesc::box({50.0f, 50.0f}));
+  gate.sensor = true;
+  world.add_body(1, BodyDesc{.type = BodyType::Fixed, .collider = gate});
+  world.add_body(2, BodyDesc{.position = {60.0f, 0.0f}, .collider = ColliderDesc::box({20.0f, 20.0f})});
+  world.step();
+  ASSERT_EQ(world.drain_events().size(), 1u);
+
+  // Still overlapping after growing: no Stopped/Started pair.
+  ASSERT_TRUE(world.set_scale(2, {1.5f, 1.5f}));
+  ColliderDesc changed = ColliderDesc::box({20.0f, 20.0f});
+  changed.restitution = 0.5f;
+  ASSERT_TRUE(world.set_collider(2, changed));
+  world.step();
+  EXPECT_TRUE(world.drain_events().empty());
+
+  // Shrunk out of the gate: the pair ends, not as removed.
+  ASSERT_TRUE(world.set_scale(2, {0.2f, 0.2f}));
+  world.step();
+  const auto events = world.drain_events();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_TRUE(events[0].stopped());
+  EXPECT_FALSE(events[0].removed);
+  EXPECT_TRUE(events[0].sensor);
+}
+
+}  // namespace
+}  // namespace engine::physics
