@@ -19,6 +19,14 @@ namespace {
 
 DecodeResult failure(std::string message) { return DecodeResult{nullptr, std::move(message)}; }
 
+// "'<path>': <what>"
+std::string about_file(const std::filesystem::path& path, std::string_view what) {
+  std::string message;
+  message.reserve(path.native().size() + what.size() + 4);
+  message.append("'").append(path.string()).append("': ").append(what);
+  return message;
+}
+
 DecodeResult decode_wav(std::span<const std::uint8_t> bytes, std::uint32_t sample_rate) {
   if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return failure("WAV data too large");
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
@@ -129,14 +137,14 @@ DecodeResult decode_sound_file(const std::filesystem::path& path, std::uint32_t 
   if (!extension.empty()) extension.erase(0, 1);
   const auto format = format_for_extension(extension);
   if (!format) {
-    return failure("'" + path.string() + "': unsupported audio file extension (expected wav, ogg, oga, spx or mp3)");
+    return failure(about_file(path, "unsupported audio file extension (expected wav, ogg, oga, spx or mp3)"));
   }
   std::ifstream file(path, std::ios::binary);
-  if (!file) return failure("'" + path.string() + "': cannot open file");
+  if (!file) return failure(about_file(path, "cannot open file"));
   std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  if (file.bad()) return failure("'" + path.string() + "': read error");
+  if (file.bad()) return failure(about_file(path, "read error"));
   DecodeResult result = decode_sound(bytes, *format, sample_rate);
-  if (!result) result.error = "'" + path.string() + "': " + result.error;
+  if (!result) result.error = about_file(path, result.error);
   return result;
 }
 
