@@ -71,6 +71,18 @@ struct Ctx {
   Tick this_run;
 };
 
+// Finds e's slot, trying `hint` first: components spawned together sit at
+// the same slot in every storage, which saves the sparse lookup.
+template <typename T>
+inline bool locate(const ComponentStorage<T>& storage, Entity e, std::uint32_t hint, std::uint32_t& slot) {
+  if (hint < storage.slots() && storage.entity_at(hint) == e) {
+    slot = hint;
+    return true;
+  }
+  slot = storage.slot_of(e);
+  return slot != ComponentStorage<T>::kNone;
+}
+
 // Per-item traits. `Storage` is the component storage consulted (void if none),
 // `required` says whether the entity must have it.
 template <typename I>
@@ -83,7 +95,7 @@ struct Item<Entity> {
   using Out = Entity;
   struct State {};
   static State init(const Ctx&) { return {}; }
-  static bool matches(const State&, const Ctx&, Entity) { return true; }
+  static bool matches(State&, const Ctx&, Entity, std::uint32_t) { return true; }
   static Out fetch(State&, const Ctx&, Entity e) { return e; }
 };
 
@@ -93,10 +105,12 @@ struct Item<const T&> {
   static constexpr bool drives = true;
   using Component = T;
   using Out = const T&;
-  struct State { ComponentStorage<T>* storage; };
+  struct State { ComponentStorage<T>* storage; std::uint32_t slot = 0; };
   static State init(const Ctx& c) { return {c.world->template find_storage<T>()}; }
-  static bool matches(const State& s, const Ctx&, Entity e) { return s.storage && s.storage->contains(e); }
-  static Out fetch(State& s, const Ctx&, Entity e) { return s.storage->at(s.storage->slot_of(e)); }
+  static bool matches(State& s, const Ctx&, Entity e, std::uint32_t hint) {
+    return s.storage && locate(*s.storage, e, hint, s.slot);
+  }
+  static Out fetch(State& s, const Ctx&, Entity) { return s.storage->at(s.slot); }
 };
 
 template <typename T>
@@ -105,12 +119,13 @@ struct Item<Mut<T>> {
   static constexpr bool drives = true;
   using Component = T;
   using Out = Mut<T>;
-  struct State { ComponentStorage<T>* storage; };
+  struct State { ComponentStorage<T>* storage; std::uint32_t slot = 0; };
   static State init(const Ctx& c) { return {&c.world->template storage<T>()}; }
-  static bool matches(const State& s, const Ctx&, Entity e) { return s.storage->contains(e); }
-  static Out fetch(State& s, const Ctx& c, Entity e) {
-    auto slot = s.storage->slot_of(e);
-    return Out(&s.storage->at(slot), &s.storage->ticks_at(slot), c.this_run);
+  static bool matches(State& s, const Ctx&, Entity e, std::uint32_t hint) {
+    return locate(*s.storage, e, hint, s.slot);
+  }
+  static Out fetch(State& s, const Ctx& c, Entity) {
+    return Out(&s.storage->at(s.slot), &s.storage->ticks_at(s.slot), c.this_run);
   }
 };
 
@@ -121,7 +136,7 @@ struct Item<Opt<T>> {
   using Out = const T*;
   struct State { ComponentStorage<T>* storage; };
   static State init(const Ctx& c) { return {c.world->template find_storage<T>()}; }
-  static bool matches(const State&, const Ctx&, Entity) { return true; }
+  static bool matches(State&, const Ctx&, Entity, std::uint32_t) { return true; }
   static Out fetch(State& s, const Ctx&, Entity e) {
     if (!s.storage) return nullptr;
     auto slot = s.storage->slot_of(e);
@@ -136,7 +151,7 @@ struct Item<OptMut<T>> {
   using Out = Mut<T>;
   struct State { ComponentStorage<T>* storage; };
   static State init(const Ctx& c) { return {&c.world->template storage<T>()}; }
-  static bool matches(const State&, const Ctx&, Entity) { return true; }
+  static bool matches(State&, const Ctx&, Entity, std::uint32_t) { return true; }
   static Out fetch(State& s, const Ctx& c, Entity e) {
     auto slot = s.storage->slot_of(e);
     if (slot == ComponentStorage<T>::kNone) return Out();
@@ -151,7 +166,7 @@ struct Item<With<T>> {
   using Component = T;
   struct State { ComponentStorage<T>* storage; };
   static State init(const Ctx& c) { return {c.world->template find_storage<T>()}; }
-  static bool matches(const State& s, const Ctx&, Entity e) { return s.storage && s.storage->contains(e); }
+  static bool matches(State& s, const Ctx&, Entity e, std::uint32_t) { return s.storage && s.storage->contains(e); }
 };
 
 template <typename T>
@@ -160,7 +175,7 @@ struct Item<Without<T>> {
   static constexpr bool drives = false;
   struct State { ComponentStorage<T>* storage; };
   static State init(const Ctx& c) { return {c.world->template find_storage<T>()}; }
-  static bool matches(const State& s, const Ctx&, Entity e) { return !s.storage || !s.storage->contains(e); }
+  static bool matches(State& s, const Ctx&, Entity e, std::uint32_t) { return !s.storage || !s.storage->contains(e); }
 };
 
 template <typename T, bool kAdded>
@@ -170,7 +185,7 @@ struct TickFilter {
   using Component = T;
   struct State { ComponentStorage<T>* storage; };
   static State init(const Ctx& c) { return {c.world->template find_storage<T>()}; }
-  static bool matches(const State& s, const Ctx& c, Entity e) {
+  static bool matches(State& s, const Ctx& c, Entity e, std::uint32_t) {
     if (!s.storage) return false;
     auto slot = s.storage->slot_of(e);
     if (slot == ComponentStorage<T>::kNone) return false;
@@ -187,8 +202,8 @@ struct Item<Or<F...>> {
   static constexpr bool drives = false;
   using State = std::tuple<typename Item<F>::State...>;
   static State init(const Ctx& c) { return State{Item<F>::init(c)...}; }
-  static bool matches(const State& s, const Ctx& c, Entity e) {
-    return std::apply([&](const auto&... st) { return (Item<F>::matches(st, c, e) || ...); }, s);
+  static bool matches(State& s, const Ctx& c, Entity e, std::uint32_t hint) {
+    return std::apply([&](auto&... st) { return (Item<F>::matches(st, c, e, hint) || ...); }, s);
   }
 };
 
@@ -236,11 +251,11 @@ class Query {
     if (!driver_found_) all_ = world.entities();
   }
 
-  bool matches(Entity e) const {
+  bool matches(Entity e) {
     if (!ctx_.world->alive(e)) return false;
-    return matches_impl(e, std::index_sequence_for<Items...>{});
+    return matches_impl(e, UINT32_MAX, std::index_sequence_for<Items...>{});
   }
-  bool contains(Entity e) const { return matches(e); }
+  bool contains(Entity e) { return matches(e); }
 
   GetResult get(Entity e) {
     if (!matches(e)) return GetResult{};
@@ -270,7 +285,7 @@ class Query {
       std::size_t end = q_->extent();
       while (pos_ < end) {
         Entity e = q_->entity_at(pos_);
-        if (!e.is_null() && q_->matches_impl(e, std::index_sequence_for<Items...>{})) break;
+        if (!e.is_null() && q_->matches_impl(e, static_cast<std::uint32_t>(pos_), std::index_sequence_for<Items...>{})) break;
         ++pos_;
       }
     }
@@ -279,6 +294,21 @@ class Query {
   };
 
   iterator begin() { return iterator(this, 0); }
+
+  // Calls f(item...) for every match, items unpacked. The fastest way through
+  // a large query.
+  template <typename F>
+  void for_each(F&& f) {
+    const std::size_t n = extent();
+    const Entity* entities = driver_found_ ? (driver_ ? driver_->data() : nullptr) : all_.data();
+    for (std::size_t pos = 0; pos < n; ++pos) {
+      const Entity e = entities[pos];
+      if (e.is_null() || !matches_impl(e, static_cast<std::uint32_t>(pos), std::index_sequence_for<Items...>{})) {
+        continue;
+      }
+      call_with(f, e, DataList{});
+    }
+  }
   iterator end() { return iterator(this, extent()); }
 
   std::size_t count() {
@@ -342,11 +372,16 @@ class Query {
   }
 
   template <std::size_t... I>
-  bool matches_impl(Entity e, std::index_sequence<I...>) const {
-    return (detail::Item<Items>::matches(std::get<I>(states_), ctx_, e) && ...);
+  bool matches_impl(Entity e, std::uint32_t hint, std::index_sequence<I...>) {
+    return (detail::Item<Items>::matches(std::get<I>(states_), ctx_, e, hint) && ...);
   }
 
   Result fetch(Entity e) { return fetch_list(e, DataList{}); }
+
+  template <typename F, typename... D>
+  void call_with(F& f, Entity e, detail::TypeList<D...>) {
+    f(detail::Item<D>::fetch(state_for<D>(), ctx_, e)...);
+  }
 
   template <typename... D>
   Result fetch_list(Entity e, detail::TypeList<D...>) {
