@@ -28,6 +28,11 @@ struct WindowSettings {
   friend bool operator==(const WindowSettings&, const WindowSettings&) = default;
 };
 
+// The fullscreen key's toggle: a windowed window becomes borderless fullscreen
+// with a maximize request; a borderless one becomes windowed with a restore
+// request; sized and exclusive fullscreen are left as they are.
+void toggle_borderless_fullscreen(WindowSettings& settings);
+
 // Whole pixels from a configured size: truncated toward zero; negative values
 // and NaN give 0, values beyond the range give the largest size.
 std::uint32_t pixels_from(float size);

@@ -36,6 +36,32 @@ TEST(PixelsFrom, TruncatesTowardZeroAndSaturates) {
   for (const auto& c : cases) EXPECT_EQ(pixels_from(c.in), c.out) << c.in;
 }
 
+TEST(ToggleBorderlessFullscreen, ModeAndMaximizeTable) {
+  struct Case {
+    WindowMode before;
+    WindowMode after;
+    std::optional<bool> request;
+  };
+  const Case cases[] = {
+      {WindowMode::Windowed, WindowMode::BorderlessFullscreen, true},
+      {WindowMode::BorderlessFullscreen, WindowMode::Windowed, false},
+      {WindowMode::SizedFullscreen, WindowMode::SizedFullscreen, std::nullopt},
+      {WindowMode::Fullscreen, WindowMode::Fullscreen, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    WindowSettings settings = game_window();
+    settings.mode = c.before;
+    toggle_borderless_fullscreen(settings);
+    EXPECT_EQ(settings.mode, c.after) << static_cast<int>(c.before);
+    EXPECT_EQ(settings.maximize_request, c.request) << static_cast<int>(c.before);
+  }
+  WindowSettings twice = game_window();
+  toggle_borderless_fullscreen(twice);
+  toggle_borderless_fullscreen(twice);
+  EXPECT_EQ(twice.mode, WindowMode::Windowed);
+  EXPECT_EQ(twice.maximize_request, false);
+}
+
 TEST(Window, OpensWithTitleAndSizeUnderTheOffscreenDriver) {
   Window window(game_window());
   EXPECT_EQ(window.title(), "Zephyrion");
