@@ -6,16 +6,21 @@
 
 namespace engine::audio {
 
-void Channel::push(Command command) {
+void Channel::push(ChannelCommand command) {
   std::lock_guard lock(*mutex_);
   queue_.push_back(std::move(command));
 }
 
-void Channel::play(ClipHandle clip, PlaySettings settings) { push(Play{std::move(clip), settings}); }
+void Channel::play(ClipHandle clip, PlaySettings settings) { push(PlayCommand{std::move(clip), settings}); }
 
-void Channel::stop(std::optional<AudioTween> fade_out) { push(Stop{fade_out}); }
+void Channel::stop(std::optional<AudioTween> fade_out) { push(StopCommand{fade_out}); }
 
-void Channel::set_volume(float amplitude) { push(SetVolume{amplitude}); }
+void Channel::set_volume(float amplitude) { push(SetVolumeCommand{amplitude}); }
+
+std::vector<ChannelCommand> Channel::queued() const {
+  std::lock_guard lock(*mutex_);
+  return queue_;
+}
 
 bool Channel::is_playing() const {
   std::lock_guard lock(*mutex_);
@@ -37,7 +42,7 @@ void Channel::refresh_states(const Mixer& mixer) {
   playing_ = playing;
 }
 
-void Channel::run_play(Mixer& mixer, Play& play, std::vector<Play>& held_back) {
+void Channel::run_play(Mixer& mixer, PlayCommand& play, std::vector<PlayCommand>& held_back) {
   if (!play.clip) {
     spdlog::error("audio: play of an empty clip handle ignored");
     return;
@@ -56,21 +61,21 @@ void Channel::run_play(Mixer& mixer, Play& play, std::vector<Play>& held_back) {
 }
 
 void Channel::flush(Mixer& mixer) {
-  std::vector<Command> commands;
+  std::vector<ChannelCommand> commands;
   {
     std::lock_guard lock(*mutex_);
     commands.swap(queue_);
   }
-  std::vector<Play> held_back;
-  for (Play& play : held_back_) run_play(mixer, play, held_back);
-  for (Command& command : commands) {
-    if (auto* play = std::get_if<Play>(&command)) {
+  std::vector<PlayCommand> held_back;
+  for (PlayCommand& play : held_back_) run_play(mixer, play, held_back);
+  for (ChannelCommand& command : commands) {
+    if (auto* play = std::get_if<PlayCommand>(&command)) {
       run_play(mixer, *play, held_back);
-    } else if (auto* stop = std::get_if<Stop>(&command)) {
+    } else if (auto* stop = std::get_if<StopCommand>(&command)) {
       const AudioTween fade = stop->fade_out.value_or(kDefaultStopFade);
       for (InstanceId instance : instances_) mixer.stop(instance, fade);
       held_back.clear();
-    } else if (auto* volume = std::get_if<SetVolume>(&command)) {
+    } else if (auto* volume = std::get_if<SetVolumeCommand>(&command)) {
       mixer.set_channel_volume(id_, volume->volume);
     }
   }

@@ -42,6 +42,18 @@
 
 namespace engine::audio {
 
+struct PlayCommand {
+  ClipHandle clip;
+  PlaySettings settings;
+};
+struct StopCommand {
+  std::optional<AudioTween> fade_out;  // absent: kDefaultStopFade
+};
+struct SetVolumeCommand {
+  float volume;
+};
+using ChannelCommand = std::variant<PlayCommand, StopCommand, SetVolumeCommand>;
+
 class Channel {
  public:
   explicit Channel(ChannelId id) : id_(id), mutex_(std::make_unique<std::mutex>()) {}
@@ -52,33 +64,24 @@ class Channel {
   void stop(std::optional<AudioTween> fade_out = std::nullopt);
   void set_volume(float amplitude);
   bool is_playing() const;
+  // A copy of the commands queued since the last flush, oldest first (for
+  // tests and diagnostics; held-back plays are not included).
+  std::vector<ChannelCommand> queued() const;
 
   // Engine side.
   void refresh_states(const Mixer& mixer);
   void flush(Mixer& mixer);
 
  private:
-  struct Play {
-    ClipHandle clip;
-    PlaySettings settings;
-  };
-  struct Stop {
-    std::optional<AudioTween> fade_out;
-  };
-  struct SetVolume {
-    float volume;
-  };
-  using Command = std::variant<Play, Stop, SetVolume>;
-
-  void push(Command command);
-  void run_play(Mixer& mixer, Play& play, std::vector<Play>& held_back);
+  void push(ChannelCommand command);
+  void run_play(Mixer& mixer, PlayCommand& play, std::vector<PlayCommand>& held_back);
 
   ChannelId id_;
   std::unique_ptr<std::mutex> mutex_;  // guards queue_ and playing_
-  std::vector<Command> queue_;
+  std::vector<ChannelCommand> queue_;
   bool playing_ = false;
   // Touched only by the engine's systems.
-  std::vector<Play> held_back_;
+  std::vector<PlayCommand> held_back_;
   std::vector<InstanceId> instances_;
 };
 

@@ -25,7 +25,7 @@ bool wait_until_stopped(const Mixer& mixer, InstanceId id) {
 
 TEST(AudioDevice, RendersTheMixerOnTheDummyDriver) {
   Mixer mixer;
-  AudioDevice device(mixer);
+  AudioDevice device(mixer, {.driver = "dummy"});
   EXPECT_EQ(device.output(), AudioDevice::Output::Dummy);
   const ChannelId channel = mixer.add_channel(1.0f);
   const InstanceId id = mixer.play(channel, test::constant_sound(mixer.sample_rate(), 2400, 0.5f));
@@ -44,7 +44,7 @@ TEST(AudioDevice, UnusableDriverRunsSilentInsteadOfFailing) {
     channel.refresh_states(mixer);
   }
   // The output can be opened again after the silent one is gone.
-  AudioDevice again(mixer);
+  AudioDevice again(mixer, {.driver = "dummy"});
   EXPECT_EQ(again.output(), AudioDevice::Output::Dummy);
 }
 
