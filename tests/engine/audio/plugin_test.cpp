@@ -1,6 +1,7 @@
 #include "engine/audio/audio_plugin.hpp"
 
 #include <chrono>
+#include <thread>
 #include <variant>
 #include <vector>
 
@@ -88,6 +89,24 @@ TEST(AudioPlugin, QueuedShowsCommandsInOrder) {
   EXPECT_EQ(std::get<PlayCommand>(queued[1]).settings.loop_from, 9.615);
   ASSERT_TRUE(std::holds_alternative<StopCommand>(queued[2]));
   EXPECT_FALSE(std::get<StopCommand>(queued[2]).fade_out.has_value());
+}
+
+TEST(AudioPlugin, SoundsEndOnTheirOwnWithTheSilentDevice) {
+  App app;
+  app.add_plugins(AudioPlugin{.device = {.driver = "dummy"}});
+  add_audio_channel<EffectsChannel>(app);
+  EXPECT_EQ(app.world().resource<AudioOutput>().output(), AudioDevice::Output::Dummy);
+  app.world().resource_mut<AudioChannel<EffectsChannel>>().play(clip(app, 0.5f, 48000));  // 1 s
+  app.update();
+  app.update();
+  EXPECT_TRUE(app.world().resource<AudioChannel<EffectsChannel>>().is_playing());
+  const auto limit = std::chrono::steady_clock::now() + 10s;
+  while (app.world().resource<AudioChannel<EffectsChannel>>().is_playing() &&
+         std::chrono::steady_clock::now() < limit) {
+    std::this_thread::sleep_for(5ms);
+    app.update();
+  }
+  EXPECT_FALSE(app.world().resource<AudioChannel<EffectsChannel>>().is_playing());
 }
 
 TEST(AudioPlugin, ChannelWithoutThePluginIsAFatalError) {
