@@ -1,0 +1,55 @@
+#pragma once
+// The renderer: draws one Frame (see draw.hpp) into the current GL context's
+// default framebuffer.
+//
+// Construct it with an OpenGL 3.3 core context current (the window module
+// makes one); it throws std::runtime_error when the context is older than 3.3
+// or a shader does not build. Destroy it while the context is still current.
+//
+// Each `render(frame)`:
+//   1. for every active camera in ascending order: clear (or not) its HDR
+//      image (RGBA16F with depth), draw its list (3-D meshes or 2-D sprites and
+//      text), bloom it when the camera has HDR on and bloom settings with an
+//      intensity above 0 (downsample/upsample mip chain), tonemap and dither
+//      it, and composite it over the frame so far;
+//   2. draw the UI list over that, in screen pixels, in list order;
+//   3. write the result, sRGB-encoded, to the default framebuffer.
+// A frame of size 0 draws nothing. Draws with missing resources (null mesh,
+// material or font) are skipped. Point lights beyond the 16th are ignored with
+// a warning. Light powers, colours and bloom settings are sanitised (NaN and
+// inf cannot reach the image).
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/render/draw.hpp"
+#include "engine/render/texture.hpp"
+
+namespace engine::render {
+
+struct RenderStats {
+  int cameras = 0;
+  int draw_calls = 0;
+  int quads = 0;   // sprites, glyphs and UI quads submitted
+  int meshes = 0;  // mesh draws submitted
+};
+
+class Renderer {
+ public:
+  Renderer();
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  void render(const Frame& frame);
+
+  // A 1x1 opaque white texture (what untextured quads sample).
+  const Texture& white_texture() const;
+  RenderStats last_stats() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine::render

@@ -1,0 +1,51 @@
+#pragma once
+// A GPU texture (OpenGL 2-D texture), move-only.
+//
+// Create and destroy only while the renderer's GL context is current.
+// `Sampler::Nearest` (the default) keeps pixel art crisp; `Linear` smooths.
+// `ColorSpace::Srgb` (the default, for colour images) makes the GPU decode the
+// stored sRGB bytes to linear when sampling; `Linear` is for data textures
+// (metallic-roughness). `from_image` throws std::invalid_argument for an empty
+// image or one whose pixel count does not match its size.
+
+#include <cstdint>
+
+#include <glm/vec2.hpp>
+
+#include "engine/render/image.hpp"
+
+namespace engine::render {
+
+enum class Sampler { Nearest, Linear };
+enum class ColorSpace { Srgb, Linear };
+enum class Wrap { ClampToEdge, Repeat };
+
+struct TextureOptions {
+  Sampler sampler = Sampler::Nearest;
+  ColorSpace color_space = ColorSpace::Srgb;
+  Wrap wrap = Wrap::ClampToEdge;
+};
+
+class Texture {
+ public:
+  Texture() = default;
+  static Texture from_image(const ImageData& image, TextureOptions options = {});
+  ~Texture();
+  Texture(Texture&& other) noexcept;
+  Texture& operator=(Texture&& other) noexcept;
+  Texture(const Texture&) = delete;
+  Texture& operator=(const Texture&) = delete;
+
+  std::uint32_t gl_name() const { return name_; }
+  glm::ivec2 size() const { return size_; }
+  bool valid() const { return name_ != 0; }
+
+  // Wraps an existing GL texture name; the Texture then owns it.
+  static Texture adopt(std::uint32_t gl_name, glm::ivec2 size);
+
+ private:
+  std::uint32_t name_ = 0;
+  glm::ivec2 size_{0, 0};
+};
+
+}  // namespace engine::render

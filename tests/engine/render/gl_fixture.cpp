@@ -1,0 +1,74 @@
+#include "tests/engine/render/gl_fixture.hpp"
+
+#include <cstdio>
+#include <string>
+
+#include <SDL2/SDL.h>
+#include <epoxy/gl.h>
+
+#include "engine/render/readback.hpp"
+
+namespace engine::render::testing {
+namespace {
+
+struct GlContext {
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  std::string error;
+  std::unique_ptr<Renderer> renderer;
+
+  GlContext() {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+      error = std::string("SDL_Init: ") + SDL_GetError();
+      return;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    window = SDL_CreateWindow("render tests", 0, 0, 256, 256, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (window == nullptr) {
+      error = std::string("SDL_CreateWindow: ") + SDL_GetError();
+      return;
+    }
+    context = SDL_GL_CreateContext(window);
+    if (context == nullptr) {
+      error = std::string("SDL_GL_CreateContext: ") + SDL_GetError();
+      return;
+    }
+    GLint mask = 0;
+    glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &mask);
+    if (epoxy_gl_version() < 33 || (mask & GL_CONTEXT_CORE_PROFILE_BIT) == 0) {
+      error = "no OpenGL 3.3 core context (got version " + std::to_string(epoxy_gl_version()) + ")";
+      return;
+    }
+    renderer = std::make_unique<Renderer>();
+  }
+
+  ~GlContext() {
+    renderer.reset();
+    if (context != nullptr) SDL_GL_DeleteContext(context);
+    if (window != nullptr) SDL_DestroyWindow(window);
+    SDL_Quit();
+  }
+};
+
+GlContext& context() {
+  static GlContext ctx;
+  return ctx;
+}
+
+}  // namespace
+
+void GlTest::SetUp() { ASSERT_TRUE(context().renderer) << context().error; }
+
+Renderer& GlTest::renderer() { return *context().renderer; }
+
+ImageData GlTest::render_and_read(const Frame& frame) {
+  renderer().render(frame);
+  return read_framebuffer_rgba8(frame.size);
+}
+
+const char* test_font_path() { return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"; }
+
+}  // namespace engine::render::testing

@@ -1,0 +1,175 @@
+// glTF loading: a model written by the test (embedded buffer and PNG image),
+// its meshes, material, node transforms and a render of it; errors name the file.
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <gtest/gtest.h>
+#include <stb_image_write.h>
+
+#include "engine/render/gltf.hpp"
+#include "tests/engine/render/gl_fixture.hpp"
+
+namespace engine::render {
+namespace {
+
+std::string base64(const std::vector<std::uint8_t>& data) {
+  static const char* table = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  std::size_t i = 0;
+  for (; i + 2 < data.size(); i += 3) {
+    const std::uint32_t v = (data[i] << 16) | (data[i + 1] << 8) | data[i + 2];
+    for (int s = 18; s >= 0; s -= 6) out += table[(v >> s) & 63];
+  }
+  if (i + 1 == data.size()) {
+    const std::uint32_t v = data[i] << 16;
+    out += table[(v >> 18) & 63];
+    out += table[(v >> 12) & 63];
+    out += "==";
+  } else if (i + 2 == data.size()) {
+    const std::uint32_t v = (data[i] << 16) | (data[i + 1] << 8);
+    out += table[(v >> 18) & 63];
+    out += table[(v >> 12) & 63];
+    out += table[(v >> 6) & 63];
+    out += '=';
+  }
+  return out;
+}
+
+template <typename T>
+void append(std::vector<std::uint8_t>& out, std::initializer_list<T> values) {
+  for (T v : values) {
+    const auto* p = reinterpret_cast<const std::uint8_t*>(&v);
+    out.insert(out.end(), p, p + sizeof(T));
+  }
+}
+
+std::vector<std::uint8_t> white_png() {
+  const std::uint8_t pixels[2 * 2 * 4] = {255, 255, 255, 255, 255, 255, 255, 255,
+                                          255, 255, 255, 255, 255, 255, 255, 255};
+  std::vector<std::uint8_t> png;
+  stbi_write_png_to_func(
+      [](void* ctx, void* data, int size) {
+        auto* v = static_cast<std::vector<std::uint8_t>*>(ctx);
+        v->insert(v->end(), static_cast<std::uint8_t*>(data), static_cast<std::uint8_t*>(data) + size);
+      },
+      &png, 2, 2, 4, pixels, 8);
+  return png;
+}
+
+// A unit quad (2x2 units) under a node translated by (5, 0, 0) whose child scales it by 2.
+std::string quad_gltf(int position_count = 4) {
+  std::vector<std::uint8_t> buffer;
+  append<float>(buffer, {-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0});
+  append<float>(buffer, {0, 1, 1, 1, 1, 0, 0, 0});
+  append<std::uint16_t>(buffer, {0, 1, 2, 0, 2, 3});
+  return R"({
+  "asset": {"version": "2.0"},
+  "scene": 0,
+  "scenes": [{"nodes": [0]}],
+  "nodes": [{"children": [1], "translation": [5, 0, 0]}, {"mesh": 0, "scale": [2, 2, 2]}],
+  "meshes": [{"primitives": [{"attributes": {"POSITION": 0, "TEXCOORD_0": 1}, "indices": 2, "material": 0}]}],
+  "materials": [{
+    "pbrMetallicRoughness": {"baseColorFactor": [1.0, 0.5, 0.25, 1.0], "baseColorTexture": {"index": 0},
+                             "metallicFactor": 0.0, "roughnessFactor": 0.8},
+    "alphaMode": "MASK", "alphaCutoff": 0.3, "doubleSided": true,
+    "extensions": {"KHR_materials_unlit": {}}}],
+  "extensionsUsed": ["KHR_materials_unlit"],
+  "textures": [{"source": 0, "sampler": 0}],
+  "samplers": [{"magFilter": 9728, "minFilter": 9728}],
+  "images": [{"uri": "data:image/png;base64,)" +
+         base64(white_png()) + R"("}],
+  "buffers": [{"byteLength": )" +
+         std::to_string(buffer.size()) + R"(, "uri": "data:application/octet-stream;base64,)" + base64(buffer) +
+         R"("}],
+  "bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": 48},
+                  {"buffer": 0, "byteOffset": 48, "byteLength": 32},
+                  {"buffer": 0, "byteOffset": 80, "byteLength": 12}],
+  "accessors": [{"bufferView": 0, "componentType": 5126, "count": )" +
+         std::to_string(position_count) + R"(, "type": "VEC3", "min": [-1, -1, 0], "max": [1, 1, 0]},
+                {"bufferView": 1, "componentType": 5126, "count": 4, "type": "VEC2"},
+                {"bufferView": 2, "componentType": 5123, "count": 6, "type": "SCALAR"}]
+})";
+}
+
+class GltfTest : public testing::GlTest {
+ protected:
+  std::filesystem::path write(const std::string& name, const std::string& text) {
+    const auto path = std::filesystem::temp_directory_path() / name;
+    std::ofstream(path) << text;
+    written.push_back(path);
+    return path;
+  }
+  void TearDown() override {
+    for (const auto& p : written) std::filesystem::remove(p);
+  }
+  std::vector<std::filesystem::path> written;
+};
+
+TEST_F(GltfTest, LoadsSceneZeroWithMeshesMaterialsAndNodeTransforms) {
+  const GltfSceneData data = load_gltf_scene(write("zephyrion_render_quad.gltf", quad_gltf()));
+  ASSERT_EQ(data.meshes.size(), 1U);
+  EXPECT_EQ(data.meshes[0].positions.size(), 4U);
+  EXPECT_EQ(data.meshes[0].uvs.size(), 4U);
+  EXPECT_TRUE(data.meshes[0].normals.empty()) << "none in the file: made at upload";
+  EXPECT_EQ(data.meshes[0].indices, (std::vector<std::uint32_t>{0, 1, 2, 0, 2, 3}));
+  ASSERT_EQ(data.materials.size(), 2U) << "the file's material and the default one";
+  const GltfMaterialData& m = data.materials[0];
+  EXPECT_EQ(m.base_color, Color::linear(1.0F, 0.5F, 0.25F, 1.0F));
+  EXPECT_EQ(m.base_color_image, 0);
+  EXPECT_FLOAT_EQ(m.metallic, 0.0F);
+  EXPECT_FLOAT_EQ(m.roughness, 0.8F);
+  EXPECT_EQ(m.alpha_mode, AlphaMode::Mask);
+  EXPECT_FLOAT_EQ(m.alpha_cutoff, 0.3F);
+  EXPECT_TRUE(m.double_sided);
+  EXPECT_TRUE(m.unlit);
+  ASSERT_EQ(data.images.size(), 1U);
+  EXPECT_EQ(data.images[0].width, 2);
+  EXPECT_EQ(data.image_samplers[0], Sampler::Nearest);
+  ASSERT_EQ(data.instances.size(), 1U);
+  EXPECT_EQ(glm::vec3(data.instances[0].local[3]), glm::vec3(5.0F, 0.0F, 0.0F));
+  EXPECT_FLOAT_EQ(data.instances[0].local[0][0], 2.0F);
+}
+
+TEST_F(GltfTest, UploadedSceneRendersWhereItsNodesPlaceIt) {
+  const GltfScene scene = GltfScene::upload(load_gltf_scene(write("zephyrion_render_quad2.gltf", quad_gltf())));
+  Frame f;
+  f.size = {64, 64};
+  Camera cam = Camera::make_3d();
+  cam.tonemapping = Tonemapping::None;
+  cam.deband_dither = false;
+  cam.world = glm::translate(glm::mat4(1.0F), glm::vec3(0.0F, 0.0F, 50.0F));
+  f.cameras.push_back(cam);
+  scene.append_draws(glm::mat4(1.0F), f.meshes);
+  ASSERT_EQ(f.meshes.size(), 1U);
+  // The quad spans x 3..7 and y -2..2 in the world: about pixels 37..43 by 29..35.
+  const ImageData img = render_and_read(f);
+  const auto p = img.pixel(40, 32);
+  EXPECT_NEAR(p[0], 255, 3);
+  EXPECT_NEAR(p[1], 188, 3);
+  EXPECT_NEAR(p[2], 137, 3);
+  EXPECT_EQ(img.pixel(32, 32)[0], 0) << "the node's translation moved it off the centre";
+}
+
+TEST_F(GltfTest, ErrorsNameTheFile) {
+  const auto expect_error = [](const std::filesystem::path& path, int scene, const std::string& fragment) {
+    try {
+      (void)load_gltf_scene(path, scene);
+      ADD_FAILURE() << "no error for " << path;
+    } catch (const std::runtime_error& e) {
+      const std::string what = e.what();
+      EXPECT_NE(what.find(path.string()), std::string::npos) << what;
+      EXPECT_NE(what.find(fragment), std::string::npos) << what;
+    }
+  };
+  expect_error("/nonexistent/planet.gltf", 0, "planet.gltf");
+  const auto good = write("zephyrion_render_quad3.gltf", quad_gltf());
+  expect_error(good, 1, "has no scene 1");
+  expect_error(write("zephyrion_render_long.gltf", quad_gltf(400)), 0, "past");
+  expect_error(write("zephyrion_render_broken.gltf", "{ not json"), 0, "");
+}
+
+}  // namespace
+}  // namespace engine::render
