@@ -2,6 +2,8 @@
 
 #include "engine/physics/units.hpp"
 
+#include <box2d/b2_dynamic_tree.h>
+#include <box2d/b2_time_of_impact.h>
 #include <box2d/box2d.h>
 #include <spdlog/spdlog.h>
 
@@ -45,10 +47,23 @@ struct BodyRecord {
   bool locked = false;
   bool ccd = false;
   std::optional<ColliderDesc> collider;
-  float min_solid_extent = std::numeric_limits<float>::infinity();  // solver units
+  float min_extent = std::numeric_limits<float>::infinity();  // smallest half extent or radius, solver units
   BodyState state;  // game units: last pushed or read back
   glm::vec2 pending_impulse{0.0f};
   float pending_torque = 0.0f;
+  // Pose at the start of the current step (solver units), for swept sensor tests.
+  b2Vec2 prev_position{0.0f, 0.0f};
+  float prev_angle = 0.0f;
+  // Sensor colliders live outside the solver's contact system (see SensorPass).
+  std::vector<std::unique_ptr<b2Shape>> sensor_shapes;  // in the body's frame, solver units
+  int32 sensor_proxy = b2_nullNode;
+  std::size_t sensor_index = 0;      // position in WorldState::sensors
+  b2AABB sensor_query{};             // this step's query box (swept when fast)
+  bool sensor_fast = false;
+  std::vector<BodyId> sensor_partners;  // bodies this one overlaps as a sensor pair
+
+  bool is_dynamic() const { return type == BodyType::Dynamic; }
+  bool has_sensor() const { return !sensor_shapes.empty(); }
 };
 
 struct JointRecord {
@@ -70,6 +85,38 @@ struct PairKeyHash {
   }
 };
 PairKey make_key(BodyId x, BodyId y) { return x < y ? PairKey{x, y} : PairKey{y, x}; }
+
+void erase_partner(std::vector<BodyId>& partners, BodyId id) {
+  auto it = std::find(partners.begin(), partners.end(), id);
+  if (it != partners.end()) {
+    *it = partners.back();
+    partners.pop_back();
+  }
+}
+
+b2Sweep sweep_of(const BodyRecord& r) {
+  b2Sweep sw;
+  sw.localCenter.SetZero();
+  sw.c0 = r.prev_position;
+  sw.c = r.body->GetPosition();
+  sw.a0 = r.prev_angle;
+  sw.a = r.body->GetAngle();
+  sw.alpha0 = 0.0f;
+  return sw;
+}
+
+// True when shape a of body ra, moving over this step, touched shape b of rb.
+bool swept_touch(const b2Shape* a, const BodyRecord& ra, const b2Shape* b, const BodyRecord& rb) {
+  b2TOIInput in;
+  in.proxyA.Set(a, 0);
+  in.proxyB.Set(b, 0);
+  in.sweepA = sweep_of(ra);
+  in.sweepB = sweep_of(rb);
+  in.tMax = 1.0f;
+  b2TOIOutput out;
+  b2TimeOfImpact(&out, &in);
+  return out.state == b2TOIOutput::e_touching || out.state == b2TOIOutput::e_overlapped;
+}
 
 BodyRecord* record_of(b2Fixture* f) { return reinterpret_cast<BodyRecord*>(f->GetUserData().pointer); }
 
@@ -119,6 +166,11 @@ struct WorldState {
   // description); the next step decides whether they really stopped touching.
   std::unordered_map<PairKey, bool, PairKeyHash> suspended;  // value: sensor flag
   std::vector<CollisionEvent> events;
+  // Sensors: their own broad phase, and the sensor pairs overlapping after the last step.
+  b2DynamicTree sensor_tree;
+  std::vector<BodyRecord*> sensors;
+  std::unordered_map<PairKey, bool, PairKeyHash> sensor_pairs;  // value: seen this step
+  std::vector<PairKey> sensor_transient;                        // touched and left within the step
   glm::vec2 gravity{0.0f};
   float dt = kDefaultTimestep;
   bool active = true;
@@ -225,18 +277,13 @@ struct WorldState {
     return r;
   }
 
-  void build_fixtures(BodyRecord& r) {
-    r.min_solid_extent = std::numeric_limits<float>::infinity();
-    if (!r.collider) return;
+  // The collider's shapes in the body's frame, scaled, in solver units.
+  std::vector<std::unique_ptr<b2Shape>> make_shapes(BodyRecord& r) {
+    std::vector<std::unique_ptr<b2Shape>> shapes;
+    r.min_extent = std::numeric_limits<float>::infinity();
+    if (!r.collider) return shapes;
     const ColliderDesc& c = *r.collider;
     if (c.shapes.empty()) spdlog::warn("physics: body {} has a collider without shapes", r.id);
-    b2FixtureDef fd;
-    fd.density = units::to_solver_density(c.density);
-    fd.friction = c.friction;
-    fd.restitution = c.restitution;
-    fd.restitutionThreshold = kRestitutionThreshold;
-    fd.isSensor = c.sensor;
-    fd.userData.pointer = reinterpret_cast<std::uintptr_t>(&r);
     const glm::vec2 scale = r.scale;
     for (const ColliderShape& s : c.shapes) {
       if (s.kind == ColliderShape::Kind::Box) {
@@ -250,7 +297,7 @@ struct WorldState {
           v[i] = to_solver(p * scale);
         }
         if (scale.x * scale.y < 0.0f) std::swap(v[1], v[3]);  // a mirror turns the winding around
-        b2PolygonShape poly;
+        auto poly = std::make_unique<b2PolygonShape>();
         bool degenerate = false;
         b2Vec2 centroid(0.0f, 0.0f);
         for (int i = 0; i < 4; ++i) {
@@ -258,44 +305,232 @@ struct WorldState {
           if (edge.Length() < kMinShapeSize) degenerate = true;
           b2Vec2 normal = b2Cross(edge, 1.0f);
           normal.Normalize();
-          poly.m_vertices[i] = v[i];
-          poly.m_normals[i] = normal;
+          poly->m_vertices[i] = v[i];
+          poly->m_normals[i] = normal;
           centroid += 0.25f * v[i];
         }
         if (degenerate) {
           spdlog::warn("physics: body {}: a box collider is degenerate at scale ({}, {}); left out", r.id, scale.x, scale.y);
           continue;
         }
-        poly.m_count = 4;
-        poly.m_centroid = centroid;
-        fd.shape = &poly;
-        r.body->CreateFixture(&fd);
-        if (!c.sensor)
-          r.min_solid_extent = std::min(r.min_solid_extent, units::to_solver_length(std::min(h.x * std::abs(scale.x), h.y * std::abs(scale.y))));
+        poly->m_count = 4;
+        poly->m_centroid = centroid;
+        shapes.push_back(std::move(poly));
+        r.min_extent = std::min(r.min_extent, units::to_solver_length(std::min(h.x * std::abs(scale.x), h.y * std::abs(scale.y))));
       } else {
-        b2CircleShape circle;
-        circle.m_p = to_solver(s.offset * scale);
-        circle.m_radius = units::to_solver_length(s.radius * std::max(std::abs(scale.x), std::abs(scale.y)));
-        if (circle.m_radius < kMinShapeSize) {
+        auto circle = std::make_unique<b2CircleShape>();
+        circle->m_p = to_solver(s.offset * scale);
+        circle->m_radius = units::to_solver_length(s.radius * std::max(std::abs(scale.x), std::abs(scale.y)));
+        if (circle->m_radius < kMinShapeSize) {
           spdlog::warn("physics: body {}: a ball collider is degenerate at scale ({}, {}); left out", r.id, scale.x, scale.y);
           continue;
         }
-        fd.shape = &circle;
-        r.body->CreateFixture(&fd);
-        if (!c.sensor) r.min_solid_extent = std::min(r.min_solid_extent, circle.m_radius);
+        r.min_extent = std::min(r.min_extent, circle->m_radius);
+        shapes.push_back(std::move(circle));
       }
     }
+    return shapes;
   }
 
-  void destroy_fixtures(BodyRecord& r) {
+  b2AABB sensor_aabb(const BodyRecord& r, const b2Transform& xf) const {
+    b2AABB box;
+    bool first = true;
+    for (const auto& shape : r.sensor_shapes) {
+      b2AABB a;
+      shape->ComputeAABB(&a, xf, 0);
+      if (first) box = a, first = false;
+      else box.Combine(a);
+    }
+    return box;
+  }
+
+  // Solid colliders become solver fixtures; sensors keep their shapes here,
+  // give the body their mass, and enter the sensor broad phase.
+  void attach_collider(BodyRecord& r) {
+    std::vector<std::unique_ptr<b2Shape>> shapes = make_shapes(r);
+    if (!r.collider) return;
+    const ColliderDesc& c = *r.collider;
+    const float density = units::to_solver_density(c.density);
+    if (!c.sensor) {
+      b2FixtureDef fd;
+      fd.density = density;
+      fd.friction = c.friction;
+      fd.restitution = c.restitution;
+      fd.restitutionThreshold = kRestitutionThreshold;
+      fd.userData.pointer = reinterpret_cast<std::uintptr_t>(&r);
+      for (const auto& shape : shapes) {
+        fd.shape = shape.get();
+        r.body->CreateFixture(&fd);
+      }
+      return;
+    }
+    if (shapes.empty()) return;
+    b2MassData total{0.0f, b2Vec2(0.0f, 0.0f), 0.0f};
+    for (const auto& shape : shapes) {
+      b2MassData md;
+      shape->ComputeMass(&md, density);
+      total.mass += md.mass;
+      total.center += md.mass * md.center;
+      total.I += md.I;  // each about the body origin
+    }
+    if (total.mass > 0.0f) {
+      total.center *= 1.0f / total.mass;
+      r.body->SetMassData(&total);
+    }
+    r.sensor_shapes = std::move(shapes);
+    r.sensor_proxy = sensor_tree.CreateProxy(sensor_aabb(r, r.body->GetTransform()), &r);
+    r.sensor_index = sensors.size();
+    sensors.push_back(&r);
+  }
+
+  // Takes the collider out of the solver and the sensor broad phase. Solid
+  // pairs end with `removed`, or are suspended when the collider is rebuilt;
+  // sensor pairs are settled by the next step, or now when `removed`.
+  void detach_collider(BodyRecord& r, bool removed) {
+    (removed ? removing : rebuilding) = true;
     while (b2Fixture* f = r.body->GetFixtureList()) r.body->DestroyFixture(f);
+    removing = rebuilding = false;
+    if (removed) end_sensor_pairs(r, true);
+    if (r.has_sensor()) {
+      sensor_tree.DestroyProxy(r.sensor_proxy);
+      r.sensor_proxy = b2_nullNode;
+      r.sensor_shapes.clear();
+      BodyRecord* last = sensors.back();
+      sensors[r.sensor_index] = last;
+      last->sensor_index = r.sensor_index;
+      sensors.pop_back();
+      r.body->ResetMassData();
+    }
+    r.min_extent = std::numeric_limits<float>::infinity();
   }
 
-  void rebuild_fixtures(BodyRecord& r) {
-    rebuilding = true;
-    destroy_fixtures(r);
-    rebuilding = false;
-    build_fixtures(r);
+  void rebuild_collider(BodyRecord& r) {
+    detach_collider(r, false);
+    attach_collider(r);
+  }
+
+  // Stopped events for every sensor pair of r.
+  void end_sensor_pairs(BodyRecord& r, bool removed) {
+    for (BodyId other_id : r.sensor_partners) {
+      sensor_pairs.erase(make_key(r.id, other_id));
+      if (BodyRecord* other = find(other_id)) {
+        erase_partner(other->sensor_partners, r.id);
+        emit(CollisionEvent::Kind::Stopped, r, *other, true, removed);
+      }
+    }
+    r.sensor_partners.clear();
+  }
+
+  // Sensor overlaps, found after the solver step at the new poses. A pair is
+  // tested when at least one body is dynamic and the groups interact. A fast
+  // sensor is swept from its pose at the start of the step, so it cannot pass
+  // through a thin collider unseen: a pair that touched and parted within the
+  // step gets a Started and a Stopped event together.
+  struct SensorPass final : b2QueryCallback {
+    WorldState& w;
+    BodyRecord* s = nullptr;
+    explicit SensorPass(WorldState& world) : w(world) {}
+
+    bool pair_allowed(const BodyRecord& other) const {
+      if (!s->is_dynamic() && !other.is_dynamic()) return false;
+      const CollisionGroups gs = s->collider->groups;
+      const CollisionGroups go = other.collider ? other.collider->groups : CollisionGroups{};
+      return groups_interact(gs, go);
+    }
+
+    void test(BodyRecord& other, const b2Shape* other_shape, bool fast) {
+      const b2Transform xs = s->body->GetTransform();
+      const b2Transform xo = other.body->GetTransform();
+      const PairKey key = make_key(s->id, other.id);
+      for (const auto& mine : s->sensor_shapes) {
+        if (b2TestOverlap(mine.get(), 0, other_shape, 0, xs, xo)) {
+          w.sensor_seen(key, *s, other);
+          return;
+        }
+      }
+      if (!fast) return;
+      for (const auto& mine : s->sensor_shapes) {
+        if (swept_touch(mine.get(), *s, other_shape, other)) {
+          w.sensor_transient.push_back(key);
+          return;
+        }
+      }
+    }
+
+    // Solid colliders, from the solver's broad phase.
+    bool ReportFixture(b2Fixture* fixture) override {
+      BodyRecord& other = *record_of(fixture);
+      // The fixture's own box (its sweep over the step) rules out most candidates cheaply.
+      if (!b2TestOverlap(fixture->GetAABB(0), s->sensor_query)) return true;
+      if (pair_allowed(other)) test(other, fixture->GetShape(), s->sensor_fast);
+      return true;
+    }
+
+    // Other sensors, from the sensor broad phase; each pair once.
+    bool QueryCallback(int32 proxy) {
+      BodyRecord& other = *static_cast<BodyRecord*>(w.sensor_tree.GetUserData(proxy));
+      if (other.id <= s->id || !b2TestOverlap(other.sensor_query, s->sensor_query) || !pair_allowed(other)) return true;
+      for (const auto& shape : other.sensor_shapes) test(other, shape.get(), s->sensor_fast || other.sensor_fast);
+      return true;
+    }
+  };
+
+  void sensor_seen(const PairKey& key, BodyRecord& a, BodyRecord& b) {
+    auto [it, inserted] = sensor_pairs.try_emplace(key, true);
+    if (!inserted) {
+      it->second = true;
+      return;
+    }
+    a.sensor_partners.push_back(b.id);
+    b.sensor_partners.push_back(a.id);
+    emit(CollisionEvent::Kind::Started, a, b, true, false);
+  }
+
+  void update_sensors() {
+    if (sensors.empty() && sensor_pairs.empty()) return;
+    for (BodyRecord* r : sensors) {
+      const b2Transform now = r->body->GetTransform();
+      b2AABB box = sensor_aabb(*r, now);
+      const b2Vec2 moved = now.p - r->prev_position;
+      r->sensor_fast = r->is_dynamic() && (r->ccd || moved.Length() > r->min_extent);
+      if (r->sensor_fast) {
+        const b2Transform before(r->prev_position, b2Rot(r->prev_angle));
+        box.Combine(sensor_aabb(*r, before));
+      }
+      r->sensor_query = box;
+      sensor_tree.MoveProxy(r->sensor_proxy, box, moved);
+    }
+    for (auto& [key, seen] : sensor_pairs) seen = false;
+    sensor_transient.clear();
+    SensorPass pass(*this);
+    for (BodyRecord* r : sensors) {
+      pass.s = r;
+      world.QueryAABB(&pass, r->sensor_query);
+      sensor_tree.Query(&pass, r->sensor_query);
+    }
+    for (auto it = sensor_pairs.begin(); it != sensor_pairs.end();) {
+      if (it->second) {
+        ++it;
+        continue;
+      }
+      BodyRecord* a = find(it->first.a);
+      BodyRecord* b = find(it->first.b);
+      it = sensor_pairs.erase(it);
+      if (!a || !b) continue;
+      erase_partner(a->sensor_partners, b->id);
+      erase_partner(b->sensor_partners, a->id);
+      emit(CollisionEvent::Kind::Stopped, *a, *b, true, false);
+    }
+    std::sort(sensor_transient.begin(), sensor_transient.end(),
+              [](const PairKey& x, const PairKey& y) { return x.a != y.a ? x.a < y.a : x.b < y.b; });
+    sensor_transient.erase(std::unique(sensor_transient.begin(), sensor_transient.end()), sensor_transient.end());
+    for (const PairKey& key : sensor_transient) {
+      if (sensor_pairs.contains(key)) continue;
+      BodyRecord* a = find(key.a);
+      BodyRecord* b = find(key.b);
+      emit(CollisionEvent::Kind::Started, *a, *b, true, false);
+      emit(CollisionEvent::Kind::Stopped, *a, *b, true, false);
+    }
   }
 
   void apply_motors() {
@@ -354,8 +589,10 @@ struct WorldState {
         r.pending_impulse = glm::vec2(0.0f);
         r.pending_torque = 0.0f;
       }
-      if (r.type == BodyType::Dynamic) {
-        const bool fast = b->GetLinearVelocity().Length() * dt > r.min_solid_extent;
+      r.prev_position = b->GetPosition();
+      r.prev_angle = b->GetAngle();
+      if (r.type == BodyType::Dynamic && !r.has_sensor()) {
+        const bool fast = b->GetLinearVelocity().Length() * dt > r.min_extent;
         const bool bullet = r.ccd || fast;
         if (b->IsBullet() != bullet) b->SetBullet(bullet);
       }
@@ -376,6 +613,7 @@ struct WorldState {
         r.state.angular_velocity = b->GetAngularVelocity();
       }
     }
+    update_sensors();
   }
 };
 
@@ -457,7 +695,7 @@ bool PhysicsWorld::add_body(BodyId id, const BodyDesc& desc) {
   bd.bullet = desc.ccd;
   bd.userData.pointer = reinterpret_cast<std::uintptr_t>(&r);
   r.body = w.world.CreateBody(&bd);
-  w.build_fixtures(r);
+  w.attach_collider(r);
   w.bodies.emplace(id, std::move(rec));
   return true;
 }
@@ -475,9 +713,8 @@ bool PhysicsWorld::remove_body(BodyId id) {
     w.joints.erase(jt);
   }
   w.settle_suspended(id, true);
-  w.removing = true;
+  w.detach_collider(*it->second, true);
   w.world.DestroyBody(it->second->body);  // joints where it is the parent say goodbye
-  w.removing = false;
   w.bodies.erase(it);
   return true;
 }
@@ -546,7 +783,7 @@ bool PhysicsWorld::set_scale(BodyId id, glm::vec2 scale) {
   }
   if (r->scale == scale) return true;
   r->scale = scale;
-  w.rebuild_fixtures(*r);
+  w.rebuild_collider(*r);
   return true;
 }
 
@@ -565,18 +802,13 @@ bool PhysicsWorld::set_collider(BodyId id, std::optional<ColliderDesc> collider)
   if (!collider) {
     // The collider goes away: its pairs end now, as removed.
     w.settle_suspended(id, true);
-    w.removing = true;
-    w.destroy_fixtures(*r);
-    w.removing = false;
+    w.detach_collider(*r, true);
     r->collider.reset();
-    r->min_solid_extent = std::numeric_limits<float>::infinity();
     return true;
   }
-  w.rebuilding = true;
-  w.destroy_fixtures(*r);
-  w.rebuilding = false;
+  w.detach_collider(*r, false);
   r->collider = std::move(collider);
-  w.build_fixtures(*r);
+  w.attach_collider(*r);
   return true;
 }
 

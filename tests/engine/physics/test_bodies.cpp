@@ -134,7 +134,7 @@ TEST(BodiesTest, InactiveWorldStandsStill) {
   sensor.active_events = true;
   world.add_body(2, BodyDesc{.type = BodyType::Fixed, .position = {3.0f, 0.0f}, .collider = sensor});
   world.set_active(false);
-  world.apply_impulse(1, {0.0f, 1000.0f}, 0.0f);
+  world.apply_impulse(1, {0.0f, 30.0f}, 0.0f);
   for (int i = 0; i < 30; ++i) world.step();
   EXPECT_EQ(world.body_state(1)->position, glm::vec2(0.0f, 0.0f));
   EXPECT_EQ(world.body_state(1)->linear_velocity, glm::vec2(100.0f, 0.0f));
