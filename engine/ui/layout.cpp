@@ -23,33 +23,59 @@ enum Side { kLeft = 0, kRight = 1, kTop = 2, kBottom = 3 };
 // Min wins over max, as in CSS.
 float clampf(float v, float lo, float hi) { return std::max(lo, std::min(v, hi)); }
 
-OptF resolve(Val v, OptF basis, Size window) {
-  float r = 0.0f;
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+// The small helpers below are forced inline: returned std::optional<float>
+// values otherwise go through memory and stall the per-node resolution.
+
+// The hot form: NaN stands for "no value" (an unknown basis, Auto, or a
+// result that is not finite). Returning a plain float keeps this cheap; it
+// runs a dozen times per node and pass.
+[[gnu::always_inline]] inline float resolve_raw(Val v, float basis, Size window) {
+  float r = kNaN;
   switch (v.unit) {
     case Val::Unit::Auto:
-      return std::nullopt;
+      return kNaN;
     case Val::Unit::Px:
       r = v.value;
       break;
     case Val::Unit::Percent:
-      if (!basis) return std::nullopt;
-      r = *basis * v.value / 100.0f;
+      r = basis * v.value * 0.01f;
       break;
     case Val::Unit::Vw:
-      r = window.width * v.value / 100.0f;
+      r = window.width * v.value * 0.01f;
       break;
     case Val::Unit::Vh:
-      r = window.height * v.value / 100.0f;
+      r = window.height * v.value * 0.01f;
       break;
   }
-  if (!std::isfinite(r)) return std::nullopt;
+  return std::isfinite(r) ? r : kNaN;
+}
+
+[[gnu::always_inline]] inline float nan_if_none(OptF v) { return v ? *v : kNaN; }
+
+[[gnu::always_inline]] inline OptF resolve(Val v, OptF basis, Size window) {
+  const float r = resolve_raw(v, nan_if_none(basis), window);
+  if (std::isnan(r)) return std::nullopt;
   return r;
 }
 
-OptF resolve_size(Val v, OptF basis, Size window) {
+[[gnu::always_inline]] inline OptF resolve_size(Val v, OptF basis, Size window) {
   OptF r = resolve(v, basis, window);
   if (r && *r < 0.0f) return std::nullopt;
   return r;
+}
+
+// Edge widths: Auto and unknown count as 0.
+[[gnu::always_inline]] inline float edge_or_zero(Val v, float basis, Size window) {
+  const float r = resolve_raw(v, basis, window);
+  return std::isnan(r) ? 0.0f : r;
+}
+
+// Sizes: negative counts as no value.
+[[gnu::always_inline]] inline float size_raw(Val v, float basis, Size window) {
+  const float r = resolve_raw(v, basis, window);
+  return r >= 0.0f ? r : kNaN;
 }
 
 // A node's style resolved against its parent's content box.
@@ -73,28 +99,36 @@ struct Box {
 
 Box resolve_box(const Style& s, MaybeSize pc, Size window) {
   Box b;
+  const float pw = nan_if_none(pc.w);
+  const float ph = nan_if_none(pc.h);
   const Val margins[4] = {s.margin.left, s.margin.right, s.margin.top, s.margin.bottom};
   const Val pads[4] = {s.padding.left, s.padding.right, s.padding.top, s.padding.bottom};
   const Val borders[4] = {s.border.left, s.border.right, s.border.top, s.border.bottom};
   for (int i = 0; i < 4; ++i) {
     b.margin_auto[i] = margins[i].is_auto();
-    b.margin[i] = resolve(margins[i], pc.w, window).value_or(0.0f);
-    b.pad[i] = std::max(0.0f, resolve(pads[i], pc.w, window).value_or(0.0f));
-    b.border[i] = std::max(0.0f, resolve(borders[i], pc.w, window).value_or(0.0f));
+    b.margin[i] = edge_or_zero(margins[i], pw, window);
+    b.pad[i] = std::max(0.0f, edge_or_zero(pads[i], pw, window));
+    b.border[i] = std::max(0.0f, edge_or_zero(borders[i], pw, window));
   }
-  b.min_w = std::max(b.pb_w(), resolve_size(s.min_width, pc.w, window).value_or(0.0f));
-  b.min_h = std::max(b.pb_h(), resolve_size(s.min_height, pc.h, window).value_or(0.0f));
-  b.max_w = resolve_size(s.max_width, pc.w, window).value_or(kInf);
-  b.max_h = resolve_size(s.max_height, pc.h, window).value_or(kInf);
-  if (OptF w = resolve_size(s.width, pc.w, window)) b.style_w = clampf(*w, b.min_w, b.max_w);
-  if (OptF h = resolve_size(s.height, pc.h, window)) b.style_h = clampf(*h, b.min_h, b.max_h);
+  const float min_w = size_raw(s.min_width, pw, window);
+  const float min_h = size_raw(s.min_height, ph, window);
+  const float max_w = size_raw(s.max_width, pw, window);
+  const float max_h = size_raw(s.max_height, ph, window);
+  b.min_w = std::max(b.pb_w(), std::isnan(min_w) ? 0.0f : min_w);
+  b.min_h = std::max(b.pb_h(), std::isnan(min_h) ? 0.0f : min_h);
+  b.max_w = std::isnan(max_w) ? kInf : max_w;
+  b.max_h = std::isnan(max_h) ? kInf : max_h;
+  const float w = size_raw(s.width, pw, window);
+  const float h = size_raw(s.height, ph, window);
+  if (!std::isnan(w)) b.style_w = clampf(w, b.min_w, b.max_w);
+  if (!std::isnan(h)) b.style_h = clampf(h, b.min_h, b.max_h);
   if (s.aspect_ratio && std::isfinite(*s.aspect_ratio) && *s.aspect_ratio > 0.0f) b.aspect = *s.aspect_ratio;
   return b;
 }
 
 // Sizes the parent fixed win over the style's; then the aspect ratio fills in
 // a missing axis from the other one (which is already clamped).
-MaybeSize fill_known(const Box& b, MaybeSize known) {
+[[gnu::always_inline]] inline MaybeSize fill_known(const Box& b, MaybeSize known) {
   MaybeSize k{known.w ? known.w : b.style_w, known.h ? known.h : b.style_h};
   if (b.aspect) {
     if (k.w && !k.h) {
