@@ -43,11 +43,14 @@ TEST(BodiesTest, MassIsThatOfTenPixelsPerMetre) {
        2.0f, {1.0f, 1.0f}, 2.0f * (1.0f + 2.0f)},
   };
   for (const auto& c : cases) {
-    PhysicsWorld world;
-    ColliderDesc collider = c.collider;
-    collider.density = c.density;
-    ASSERT_TRUE(world.add_body(7, BodyDesc{.scale = c.scale, .collider = collider})) << c.name;
-    EXPECT_NEAR(*world.mass(7), c.expected_kg, c.expected_kg * 1e-4f) << c.name;
+    for (bool sensor : {false, true}) {
+      PhysicsWorld world;
+      ColliderDesc collider = c.collider;
+      collider.density = c.density;
+      collider.sensor = sensor;
+      ASSERT_TRUE(world.add_body(7, BodyDesc{.scale = c.scale, .collider = collider})) << c.name;
+      EXPECT_NEAR(*world.mass(7), c.expected_kg, c.expected_kg * 1e-4f) << c.name << (sensor ? " (sensor)" : "");
+    }
   }
 }
 

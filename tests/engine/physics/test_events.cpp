@@ -158,5 +158,77 @@ TEST(CollisionEventsTest, RebuildingAColliderDoesNotRestartItsContacts) {
   EXPECT_TRUE(events[0].sensor);
 }
 
+ColliderDesc shot(CollisionGroups groups) {
+  ColliderDesc c = with_events(ColliderDesc::box({3.0f, 3.0f}));
+  c.sensor = true;
+  c.groups = groups;
+  return c;
+}
+
+TEST(SensorEventsTest, FastSensorSeesAThinColliderItCrossesInOneStep) {
+  PhysicsWorld world;
+  world.add_body(1, BodyDesc{.type = BodyType::Fixed, .position = {0.0f, 100.0f}, .collider = ColliderDesc::box({50.0f, 1.0f})});
+  // 10 000 px/s: about 167 px per step, far more than the wall and the shot together.
+  world.add_body(2, BodyDesc{.position = {0.0f, 20.0f}, .linear_velocity = {0.0f, 10000.0f}, .collider = shot({0x11, 0xFFFFFFEC})});
+  world.step();
+  const auto events = world.drain_events();
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_TRUE(events[0].started() && events[0].involves(1, 2) && events[0].sensor);
+  EXPECT_TRUE(events[1].stopped() && events[1].involves(1, 2) && !events[1].removed);
+  EXPECT_GT(world.body_state(2)->position.y, 150.0f) << "a sensor is not stopped";
+  world.step();
+  EXPECT_TRUE(world.drain_events().empty());
+
+  // A shot flying past the wall's end, as fast, sees nothing.
+  world.add_body(3, BodyDesc{.position = {60.0f, 20.0f}, .linear_velocity = {0.0f, 10000.0f}, .collider = shot({0x11, 0xFFFFFFEC})});
+  world.step();
+  EXPECT_TRUE(world.drain_events().empty());
+}
+
+TEST(SensorEventsTest, ProjectilesOfDifferentFactionsMeet) {
+  struct Case {
+    const char* name;
+    CollisionGroups a;
+    CollisionGroups b;
+    bool meet;
+  };
+  const Case cases[] = {
+      {"ally and enemy", {0x9, 0xFFFFFFF4}, {0x11, 0xFFFFFFEC}, true},
+      {"two enemies", {0x11, 0xFFFFFFEC}, {0x11, 0xFFFFFFEC}, false},
+      {"enemy and mob", {0x11, 0xFFFFFFEC}, {0x41, 0xFFFFFFFD}, true},
+      {"enemy and pass barrier", {0x11, 0xFFFFFFEC}, {0x2, 0xFFFFFFFE}, false},
+  };
+  for (const auto& c : cases) {
+    PhysicsWorld world;
+    // Head-on at 1 600 px/s each: they cross within a step or two.
+    world.add_body(1, BodyDesc{.position = {0.0f, 0.0f}, .linear_velocity = {0.0f, 1600.0f}, .collider = shot(c.a)});
+    world.add_body(2, BodyDesc{.position = {0.0f, 200.0f}, .linear_velocity = {0.0f, -1600.0f}, .collider = shot(c.b)});
+    const auto events = run(world, 10);
+    if (!c.meet) {
+      EXPECT_TRUE(events.empty()) << c.name;
+      continue;
+    }
+    ASSERT_EQ(events.size(), 2u) << c.name;
+    EXPECT_TRUE(events[0].started() && events[0].sensor) << c.name;
+    EXPECT_TRUE(events[1].stopped() && events[1].sensor) << c.name;
+  }
+}
+
+TEST(SensorEventsTest, PairsWithoutADynamicBodyAreNotReported) {
+  PhysicsWorld world;
+  ColliderDesc gate = with_events(ColliderDesc::box({100.0f, 25.0f}));
+  gate.sensor = true;
+  world.add_body(1, BodyDesc{.type = BodyType::Fixed, .collider = gate});
+  world.add_body(2, BodyDesc{.type = BodyType::Fixed, .collider = with_events(ColliderDesc::box({5.0f, 5.0f}))});
+  world.add_body(3, BodyDesc{.type = BodyType::Kinematic, .collider = with_events(ColliderDesc::box({5.0f, 5.0f}))});
+  world.step();
+  EXPECT_TRUE(world.drain_events().empty());
+  world.add_body(4, BodyDesc{.collider = with_events(ColliderDesc::box({5.0f, 5.0f}))});
+  world.step();
+  const auto events = world.drain_events();
+  ASSERT_EQ(events.size(), 3u) << "the dynamic body meets all three";
+  for (const auto& e : events) EXPECT_TRUE(e.first == 4 || e.second == 4);
+}
+
 }  // namespace
 }  // namespace engine::physics
