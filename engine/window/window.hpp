@@ -48,6 +48,12 @@ class Window {
   // Brings the native window in line with `settings` (title, size, resizable,
   // mode) and carries out and clears `settings.maximize_request`.
   void apply(WindowSettings& settings);
+  // Records a size the user gave the window, so that `apply` does not treat
+  // it as a change to carry out.
+  void note_resized(Size size) {
+    applied_.width = size.width;
+    applied_.height = size.height;
+  }
   // Sets the window icon; false (with the reason logged) when SDL refuses it.
   bool set_icon(const IconImage& icon);
   void swap_buffers();
