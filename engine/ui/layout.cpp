@@ -402,14 +402,35 @@ class FlexPass {
         it.base = main_of(sz);
       }
 
-      // A text in a row does not shrink below its longest word.
+      // Automatic minimum main size: a text in a row keeps its longest word;
+      // a node with an aspect ratio (its own, or a childless image's) and a
+      // definite cross size keeps the main size that ratio gives, so shrinking
+      // never distorts it. Everything else may shrink to its padding.
       const bool min_is_auto = row ? s.min_width.is_auto() : s.min_height.is_auto();
-      if (min_is_auto && row && tree_.content(c) == ContentKind::Text && tree_.first_child(c) == kNoNode &&
-          text_ != nullptr) {
-        float auto_min = finite_or_zero(text_->measure(c, 0.0f).width) + b.pb_w();
-        if (it.def_main) auto_min = std::min(auto_min, *it.def_main);
-        auto_min = std::min(auto_min, it.max_main);
-        it.min_main = std::max(it.min_main, auto_min);
+      const bool main_is_auto = row ? s.width.is_auto() : s.height.is_auto();
+      const bool childless = tree_.first_child(c) == kNoNode;
+      if (min_is_auto) {
+        float auto_min = 0.0f;
+        OptF ratio = b.aspect;
+        if (!ratio && childless && tree_.content(c) == ContentKind::Image) {
+          const Size natural = tree_.image_size(c);
+          if (finite_or_zero(natural.width) > 0.0f && finite_or_zero(natural.height) > 0.0f) {
+            ratio = natural.width / natural.height;
+          }
+        }
+        if (row && childless && tree_.content(c) == ContentKind::Text && text_ != nullptr) {
+          auto_min = finite_or_zero(text_->measure(c, 0.0f).width) + b.pb_w();
+          if (it.def_main) auto_min = std::min(auto_min, *it.def_main);
+        } else if (ratio && main_is_auto && it.def_cross) {
+          const float pb_main = row ? b.pb_w() : b.pb_h();
+          const float pb_cross = row ? b.pb_h() : b.pb_w();
+          // Style ratios are of the border box; an image's natural ratio is of its content box.
+          auto_min = b.aspect ? (row ? *it.def_cross * *ratio : *it.def_cross / *ratio)
+                              : (row ? std::max(0.0f, *it.def_cross - pb_cross) * *ratio
+                                     : std::max(0.0f, *it.def_cross - pb_cross) / *ratio) +
+                                    pb_main;
+        }
+        it.min_main = std::max(it.min_main, std::min(auto_min, it.max_main));
       }
       it.hypo = clampf(it.base, it.min_main, it.max_main);
       e_.items_.push_back(it);

@@ -22,8 +22,11 @@
 // - Flex base size: flex_basis if definite, else the main size, else the
 //   content's size. Free space is shared by flex_grow, overflow taken back in
 //   proportion to flex_shrink x base size, respecting min and max (the usual
-//   freeze loop). The automatic minimum main size is 0, except for a text
-//   node in a row, which does not shrink below its longest word.
+//   freeze loop). The automatic minimum main size is the padding, except: a
+//   text node in a row does not shrink below its longest word, and a node
+//   with an aspect ratio (its style's, or a childless image's own) whose
+//   cross size is definite does not shrink below the main size the ratio
+//   gives; such items overflow instead of losing their shape.
 // - Automatic margins take the free space on their axis (both automatic =
 //   centred); otherwise justify_content and align_items / align_self apply.
 //   An item stretched across a single-line container with a definite cross

@@ -173,6 +173,33 @@ TEST(UiLayout, AspectRatioFollowsTheClampedDefiniteAxis) {
          t.add_child(r, S().w(Percent(100)).aspect(10).margin(Px(0), Px(0), Px(5), Px(5)));
        },
        {{1, {0, 0, 800, 200}}, {2, {0, 205, 800, 80}}}},
+      {"ratio items overflow instead of shrinking out of shape",
+       kWindow,
+       [](LayoutTree& t, MonoText&) {
+         NodeId r = t.add_root(S().size(Px(300), Px(100)).column());
+         t.add_child(r, S().w(Px(100)).aspect(1));
+         t.add_child(r, S().size(Px(50), Px(100)));
+       },
+       {{1, {0, 0, 100, 100}}, {2, {0, 100, 50, 0}}}},
+      {"stretched images in a narrow row keep their aspect",
+       kWindow,
+       [](LayoutTree& t, MonoText&) {
+         NodeId r = t.add_root(S().size(Px(100), Px(40)));
+         for (int i = 0; i < 3; ++i) t.set_image(t.add_child(r, S()), {64, 32});
+       },
+       {{1, {0, 0, 80, 40}}, {2, {80, 0, 80, 40}}, {3, {160, 0, 80, 40}}}},
+      {"main menu buttons: a centred column overflowing both ends evenly",
+       {1280, 720},
+       [](LayoutTree& t, MonoText&) {
+         NodeId r = t.add_root(S().size(Percent(100), Percent(100)).column());
+         NodeId area = t.add_child(r, S().size(Percent(100), Percent(50)).column().centred());
+         for (int i = 0; i < 4; ++i) {
+           t.add_child(area, S().w(Percent(25)).min_w(Px(200)).max_w(Px(500)).aspect(80.0f / 17.0f)
+                                 .margin(Auto, Auto, Percent(1), Percent(1)));
+         }
+       },
+       // 320 x 68 each with 12.8 above and below: 374.4 in 360, so 7.2 over at each end.
+       {{2, {480, 5.6f, 320, 68}}, {5, {480, 286.4f, 320, 68}}}},
       {"derived height is clamped by its own max",
        kWindow,
        [](LayoutTree& t, MonoText&) {
