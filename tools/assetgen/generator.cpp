@@ -33,6 +33,8 @@ std::vector<std::string> generate_pack(const std::filesystem::path& root, const 
   generate_ui_art(pack, font_bytes);
   generate_pictures(pack);
   generate_planet(pack);
+  pack.prune("texture/backgrounds");
+  pack.prune("models/planets");
   pack.write_manifests();
   return pack.files();
 }

@@ -5,7 +5,8 @@
 //
 // generate_pack(root, font) writes everything (deterministically: the same
 // inputs give byte-identical files) and returns the list of files written,
-// relative to the root. `font` is the path of the TrueType file shipped as
+// relative to the root. Entries of the two listed directories that the pack
+// does not define are removed (the game may pick any entry there). `font` is the path of the TrueType file shipped as
 // fonts/Lunchds.ttf. Throws std::runtime_error when the font cannot be read or
 // a file cannot be written.
 #pragma once

@@ -58,6 +58,24 @@ void Pack::fixed(const std::string& path, const Bytes& bytes) {
 
 void Pack::fixed_png(const std::string& path, const Canvas& picture) { fixed(path, encode_png(picture)); }
 
+void Pack::prune(const std::string& dir) {
+  const std::filesystem::path full = root_ / dir;
+  std::error_code ec;
+  if (!std::filesystem::is_directory(full, ec)) return;
+  std::vector<std::filesystem::path> stale;
+  for (const auto& entry : std::filesystem::directory_iterator(full, ec)) {
+    const std::string rel = (std::filesystem::path(dir) / entry.path().filename()).generic_string();
+    const bool ours = std::find(files_.begin(), files_.end(), rel) != files_.end();
+    const bool in_progress = entry.path().filename().string().find(".tmp.") != std::string::npos;
+    if (!ours && !in_progress) stale.push_back(entry.path());
+  }
+  if (ec) throw std::runtime_error("cannot list " + full.string() + ": " + ec.message());
+  for (const auto& path : stale) {
+    std::filesystem::remove_all(path, ec);
+    if (ec) throw std::runtime_error("cannot remove the stale " + path.string() + ": " + ec.message());
+  }
+}
+
 void Pack::write_manifests() {
   for (int m = 0; m < kManifestCount; ++m) {
     std::ostringstream out;

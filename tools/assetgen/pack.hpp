@@ -68,6 +68,12 @@ class Pack {
 
   void write_manifests();
 
+  // Removes every entry of the directory `dir` (relative to the root) that
+  // this pack did not write, except temporary files of a concurrent writer.
+  // For the directories the game lists and picks from at random, where a
+  // stale file from an older pack could be picked.
+  void prune(const std::string& dir);
+
   const std::filesystem::path& root() const { return root_; }
   // Every file written so far, relative to the root, in writing order.
   const std::vector<std::string>& files() const { return files_; }

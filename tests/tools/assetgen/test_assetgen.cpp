@@ -417,6 +417,23 @@ TEST_F(AssetPack, ASecondRunWritesByteIdenticalFiles) {
   fs::remove_all(again);
 }
 
+TEST(AssetGenerator, RemovesStaleEntriesFromTheDirectoriesTheGamePicksFrom) {
+  const fs::path dir = fresh_dir("assetgen_stale");
+  fs::create_directories(dir / "texture/backgrounds/old_folder");
+  fs::create_directories(dir / "models/planets");
+  std::ofstream(dir / "texture/backgrounds/old.png") << "not a picture";
+  std::ofstream(dir / "models/planets/old.bin") << "not a model";
+  std::ofstream(dir / "texture/unrelated.txt") << "left alone";
+  assetgen::generate_pack(dir);
+  EXPECT_FALSE(fs::exists(dir / "texture/backgrounds/old.png"));
+  EXPECT_FALSE(fs::exists(dir / "texture/backgrounds/old_folder"));
+  EXPECT_FALSE(fs::exists(dir / "models/planets/old.bin"));
+  EXPECT_TRUE(fs::exists(dir / "texture/unrelated.txt"));
+  EXPECT_FALSE(fs::is_empty(dir / "texture/backgrounds"));
+  EXPECT_FALSE(fs::is_empty(dir / "models/planets"));
+  fs::remove_all(dir);
+}
+
 TEST(AssetGenerator, FailsClearlyWithoutItsFontOrAWritableRoot) {
   const fs::path dir = fresh_dir("assetgen_fail");
   try {
