@@ -163,10 +163,12 @@ void draw_head(Canvas& c, int family, const Style& st, Vec2 body_anchor, float t
   const float x = centre.x, y = centre.y;
   if (family == 0) {
     // insect head: mandibles that open and close, two compound eyes
-    const float open = 1.0f + 2.5f * t;
+    const float open = 2.5f * t;
     for (float side : {-1.0f, 1.0f}) {
-      c.fill(polygon({{x + side * 5, y + 6}, {x + side * (3 + open), y + 15}, {x + side * 1.5f, y + 9}}),
-             lit(shade(st.plate, 1.1f), x, y + 6, 10));
+      // curved mandibles reaching down past the head
+      c.fill(polygon({{x + side * 8, y + 4}, {x + side * (6.5f + open), y + 13}, {x + side * (3.0f + open * 0.6f), y + 18},
+                      {x + side * (4.0f + open), y + 12}, {x + side * 3.5f, y + 6}}),
+             lit(shade(st.plate, 1.25f), x + side * 6, y + 5, 12));
     }
     c.fill(ellipse(x, y, 11.5f, 11), lit(st.plate, x - 5, y - 6, 18));
     for (int k = -1; k <= 1; ++k) c.fill(rect(x - 8, y - 6 + k * 3.0f, x + 8, y - 5.4f + k * 3.0f), shade(st.plate, 0.6f));

@@ -204,7 +204,7 @@ std::vector<Effect> effects() {
   int t = 0;
   for (Effect& e : out)
     if (!e.name) e.name = takes[t++];
-  for (Effect& e : out) normalise(e.samples, 0.85f);
+  for (Effect& e : out) normalise(e.samples, 0.7f);  // headroom for many at once
   return out;
 }
 
