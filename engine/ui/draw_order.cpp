@@ -22,9 +22,9 @@ Rect apply(const Affine& a, const Rect& r) {
   return {std::fmin(x0, x1), std::fmin(y0, y1), std::fabs(x1 - x0), std::fabs(y1 - y0)};
 }
 
-void visit(const LayoutTree& tree, std::span<const Rect> rects, NodeId node, const Affine& parent,
+void visit(const LayoutTree& tree, std::span<const Rect> rects, NodeId node, const Affine& parent, std::size_t depth,
            std::vector<DrawItem>& out) {
-  if (tree.style(node).display == Display::None) return;
+  if (depth >= kMaxDepth || tree.style(node).display == Display::None) return;
   const Rect& r = rects[node];
   const Vec2 s = tree.render_scale(node);
   const Vec2 c = r.centre();
@@ -35,7 +35,7 @@ void visit(const LayoutTree& tree, std::span<const Rect> rects, NodeId node, con
                       parent.scale.y * local.offset.y + parent.offset.y}};
   out.push_back({node, apply(total, r)});
   for (NodeId child = tree.first_child(node); child != kNoNode; child = tree.next_sibling(child)) {
-    visit(tree, rects, child, total, out);
+    visit(tree, rects, child, total, depth + 1, out);
   }
 }
 
@@ -52,7 +52,7 @@ void build_draw_list(const LayoutTree& tree, std::span<const Rect> rects, std::v
                                 std::to_string(tree.size()) + " nodes");
   }
   out.clear();
-  for (NodeId root : tree.roots()) visit(tree, rects, root, Affine{}, out);
+  for (NodeId root : tree.roots()) visit(tree, rects, root, Affine{}, 0, out);
 }
 
 std::vector<DrawItem> build_draw_list(const LayoutTree& tree, std::span<const Rect> rects) {

@@ -4,7 +4,8 @@
 // build_draw_list flattens the tree into the order in which nodes are drawn,
 // back to front: roots in creation order, each root's subtree depth first with
 // a node before its children and children in their order. Nodes with
-// display None are left out together with their subtrees.
+// display None are left out together with their subtrees, and so are nodes
+// deeper than kMaxDepth.
 //
 // Each entry carries the rect to draw: the layout rect with the render scales
 // of the node and its ancestors applied, each about that node's own layout

@@ -258,8 +258,14 @@ class FlexPass {
       slot = &first;
     }
 
-    Size r = tree_.first_child(id) == kNoNode ? leaf(id, b, k, avail)
-                                              : flex(s, b, tree_.first_child(id), false, k, avail, mode, origin);
+    Size r{};
+    if (tree_.first_child(id) == kNoNode || depth_ + 1 >= kMaxDepth) {
+      r = leaf(id, b, k, avail);
+    } else {
+      ++depth_;
+      r = flex(s, b, tree_.first_child(id), false, k, avail, mode, origin);
+      --depth_;
+    }
     if (slot != nullptr) {
       // The cache vector never changes size during a pass, so the slot is stable.
       slot->result = r;
@@ -770,6 +776,7 @@ class FlexPass {
   const LayoutTree& tree_;
   Size window_;
   const TextMeasure* text_;
+  std::size_t depth_ = 0;  // of the node being computed; roots are 0
 };
 
 const std::vector<Rect>& LayoutEngine::compute(const LayoutTree& tree, Size window, const TextMeasure* text) {

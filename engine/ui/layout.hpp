@@ -38,6 +38,7 @@
 // - display: None removes the node and its subtree: their rects are all zero.
 // - Childless text nodes are measured by the TextMeasure (may be null: text
 //   then measures as empty); childless image nodes use their natural size.
+// - Nodes deeper than kMaxDepth (layout_tree.hpp) keep empty rects.
 // Rects are not rounded to whole pixels.
 
 #include <vector>

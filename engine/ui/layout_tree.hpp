@@ -20,8 +20,13 @@
 // The tree is meant to be rebuilt every frame: clear() keeps the storage, so a
 // steady-state rebuild does not allocate.
 //
+// Nodes nested deeper than kMaxDepth levels (a root is at depth 0) are left
+// out by the layout (empty rects) and by the draw list, so a runaway tree
+// cannot exhaust the stack.
+//
 // Errors: a parent id that does not name a node throws std::out_of_range.
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <span>
@@ -34,6 +39,7 @@ namespace engine::ui {
 
 using NodeId = std::uint32_t;
 inline constexpr NodeId kNoNode = std::numeric_limits<NodeId>::max();
+inline constexpr std::size_t kMaxDepth = 256;
 
 enum class ContentKind : unsigned char { None, Text, Image };
 

@@ -32,7 +32,8 @@ bool is_ui_root(const ecs::World& world, ecs::Entity e) {
   return parent == nullptr || !world.alive(parent->entity) || !world.has<Style>(parent->entity);
 }
 
-void add_subtree(const ecs::World& world, UiLayoutState& state, ecs::Entity e, NodeId parent) {
+void add_subtree(const ecs::World& world, UiLayoutState& state, ecs::Entity e, NodeId parent, std::size_t depth) {
+  if (depth >= kMaxDepth) return;
   if (e.index < state.node_of_index.size() && state.node_of_index[e.index] != kNoNode) return;  // a loop
   const Style& style = world.get<Style>(e);
   const NodeId id = parent == kNoNode ? state.tree.add_root(style) : state.tree.add_child(parent, style);
@@ -46,7 +47,7 @@ void add_subtree(const ecs::World& world, UiLayoutState& state, ecs::Entity e, N
   if (const UiRenderScale* scale = world.try_get<UiRenderScale>(e)) state.tree.set_render_scale(id, scale->scale);
   if (const ecs::Children* children = world.try_get<ecs::Children>(e)) {
     for (ecs::Entity child : children->entities) {
-      if (world.alive(child) && world.has<Style>(child)) add_subtree(world, state, child, id);
+      if (world.alive(child) && world.has<Style>(child)) add_subtree(world, state, child, id, depth + 1);
     }
   }
 }
@@ -61,7 +62,7 @@ void ui_layout_system(ecs::World& world) {
 
   if (const auto* styles = world.find_storage<Style>()) {
     for (ecs::Entity e : styles->dense_entities()) {
-      if (!e.is_null() && world.alive(e) && is_ui_root(world, e)) add_subtree(world, state, e, kNoNode);
+      if (!e.is_null() && world.alive(e) && is_ui_root(world, e)) add_subtree(world, state, e, kNoNode, 0);
     }
   }
 

@@ -69,3 +69,16 @@ TEST(UiDrawOrder, RenderScaleIsAboutTheCentreAndCarriesToChildren) {
 
 }  // namespace
 }  // namespace engine::ui
+
+namespace engine::ui {
+namespace {
+
+TEST(UiDrawOrder, RunawayNestingStopsAtTheDepthLimit) {
+  LayoutTree t;
+  NodeId parent = t.add_root(Style{});
+  for (int i = 0; i < 5000; ++i) parent = t.add_child(parent, Style{});
+  EXPECT_EQ(build_draw_list(t, std::vector<Rect>(t.size())).size(), kMaxDepth);
+}
+
+}  // namespace
+}  // namespace engine::ui

@@ -643,3 +643,19 @@ TEST(UiLayoutTree, RejectsUnknownParentsAndKeepsOrder) {
 
 }  // namespace
 }  // namespace engine::ui
+
+namespace engine::ui {
+namespace {
+
+TEST(UiLayout, RunawayNestingStopsAtTheDepthLimit) {
+  LayoutTree t;
+  NodeId parent = t.add_root(test::S().size(Percent(100), Percent(100)));
+  for (int i = 0; i < 5000; ++i) parent = t.add_child(parent, test::S().size(Percent(100), Percent(100)));
+  const std::vector<Rect> rects = compute_layout(t, {800, 600});
+  EXPECT_EQ(rects[kMaxDepth - 1], (Rect{0, 0, 800, 600}));
+  EXPECT_EQ(rects[kMaxDepth], Rect{});
+  EXPECT_EQ(rects.back(), Rect{});
+}
+
+}  // namespace
+}  // namespace engine::ui
