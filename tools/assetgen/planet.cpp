@@ -136,9 +136,15 @@ Canvas planet_texture(const PlanetLook& look) {
         const float b = 0.5f + 0.5f * std::sin((v + turb * 0.12f) * 2.0f * art::kPi * 6.0f);
         col = mix(mix(look.low, look.mid, b), look.band, std::clamp((fbm(u, v * 4.0f, look.seed + 5) - 0.6f) * 3.0f, 0.0f, 1.0f));
       } else {
+        // oceans below 0.5, a sandy coast, then land rising to bare rock
         const float h = fbm(u, v, look.seed);
-        col = h < 0.5f ? mix(look.low, look.mid, h / 0.5f) : mix(look.mid, look.high, (h - 0.5f) / 0.5f);
-        if (h > 0.52f && h < 0.56f) col = mix(col, look.band, 0.6f);  // a coast line
+        if (h < 0.5f) {
+          col = mix(look.low, look.mid, h / 0.5f);
+        } else if (h < 0.52f) {
+          col = look.band;
+        } else {
+          col = mix(look.high, rgb(0x8a7a5a), std::clamp((h - 0.52f) / 0.25f, 0.0f, 1.0f));
+        }
       }
       const float pole = std::fabs(v - 0.5f) * 2.0f;  // polar caps
       if (!look.banded && pole > 0.86f) col = mix(col, rgb(0xf0f4ff), (pole - 0.86f) / 0.14f);
