@@ -1,0 +1,296 @@
+#include "engine/assets/asset_server.hpp"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <fstream>
+#include <mutex>
+#include <thread>
+
+#include <spdlog/spdlog.h>
+
+#include "engine/assets/manifest.hpp"
+#include "engine/assets/types.hpp"
+#include "engine/audio/decode.hpp"
+
+namespace engine::assets {
+
+AssetId next_asset_id() {
+  static std::atomic<AssetId> next{1};
+  return next.fetch_add(1);
+}
+
+const std::string& UntypedHandle::type_name() const {
+  static const std::string none;
+  return info_ ? info_->type_name : none;
+}
+const std::string& UntypedHandle::path() const {
+  static const std::string none;
+  return info_ ? info_->path : none;
+}
+std::string UntypedHandle::debug() const {
+  if (!info_) return "Handle(null)";
+  return "Handle<" + info_->type_name + ">(" + (info_->path.empty() ? "#" + std::to_string(info_->id) : info_->path) + ")";
+}
+
+std::filesystem::path executable_dir() {
+  std::error_code ec;
+  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return std::filesystem::current_path();
+  return exe.parent_path();
+}
+
+namespace {
+struct LoaderEntry {
+  ecs::TypeId type;
+  std::string type_name;
+  AssetServer::Loader loader;
+};
+struct Job {
+  AssetId id;
+  std::filesystem::path file;
+  std::string label;
+  AssetServer::Loader loader;
+};
+struct Done {
+  AssetId id;
+  std::function<void(ecs::World&)> commit;  // null on failure
+  std::string error;
+};
+}  // namespace
+
+struct AssetServer::Shared {
+  std::filesystem::path root;
+  std::vector<std::pair<std::string, LoaderEntry>> loaders;  // suffix -> loader, longest first
+  std::unordered_map<std::string, UntypedHandle> by_path;
+  std::unordered_map<AssetId, LoadState> states;
+  std::unordered_map<AssetId, std::string> failures;
+  std::unordered_map<AssetId, std::string> paths;
+
+  std::mutex mutex;
+  std::condition_variable wake;
+  std::condition_variable idle;
+  std::deque<Job> jobs;
+  std::vector<Done> done;
+  std::size_t in_flight = 0;
+  bool stop = false;
+  std::thread worker;
+
+  void run() {
+    for (;;) {
+      Job job;
+      {
+        std::unique_lock lock(mutex);
+        wake.wait(lock, [&] { return stop || !jobs.empty(); });
+        if (stop) return;
+        job = std::move(jobs.front());
+        jobs.pop_front();
+      }
+      Done result{job.id, nullptr, {}};
+      try {
+        if (!std::filesystem::exists(job.file)) throw std::runtime_error("file not found: " + job.file.string());
+        result.commit = job.loader(job.file, job.label, job.id);
+      } catch (const std::exception& e) {
+        result.error = e.what();
+      }
+      std::lock_guard lock(mutex);
+      done.push_back(std::move(result));
+    }
+  }
+};
+
+AssetServer::AssetServer(std::filesystem::path root) : shared_(std::make_shared<Shared>()) {
+  shared_->root = root.is_absolute() ? root : executable_dir() / root;
+  shared_->worker = std::thread([s = shared_.get()] { s->run(); });
+}
+
+AssetServer::~AssetServer() {
+  if (!shared_) return;
+  {
+    std::lock_guard lock(shared_->mutex);
+    shared_->stop = true;
+  }
+  shared_->wake.notify_all();
+  if (shared_->worker.joinable()) shared_->worker.join();
+}
+
+AssetServer::AssetServer(AssetServer&&) noexcept = default;
+AssetServer& AssetServer::operator=(AssetServer&&) noexcept = default;
+
+const std::filesystem::path& AssetServer::root() const noexcept { return shared_->root; }
+
+void AssetServer::register_untyped(const std::string& ext, ecs::TypeId type, std::string_view type_name, Loader loader) {
+  auto& list = shared_->loaders;
+  std::erase_if(list, [&](const auto& e) { return e.first == ext; });
+  list.emplace_back(ext, LoaderEntry{type, std::string(type_name), std::move(loader)});
+  std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+}
+
+namespace {
+const LoaderEntry* find_loader(const std::vector<std::pair<std::string, LoaderEntry>>& loaders, const std::string& file) {
+  std::string lower = file;
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  for (const auto& [suffix, entry] : loaders) {
+    if (lower.size() > suffix.size() && lower.ends_with(suffix) &&
+        (suffix.find('.') != std::string::npos || lower[lower.size() - suffix.size() - 1] == '.')) {
+      return &entry;
+    }
+  }
+  return nullptr;
+}
+}  // namespace
+
+UntypedHandle AssetServer::load_untyped(const std::string& path, ecs::TypeId type, std::string_view type_name) {
+  auto& s = *shared_;
+  if (auto it = s.by_path.find(path); it != s.by_path.end()) {
+    if (type != nullptr && it->second.type() != type) {
+      ecs::fail("Asset '" + path + "' was loaded as " + it->second.type_name() + ", not as " + std::string(type_name));
+    }
+    return it->second;
+  }
+  std::string file = path, label;
+  if (auto hash = path.find('#'); hash != std::string::npos) {
+    file = path.substr(0, hash);
+    label = path.substr(hash + 1);
+  }
+  const LoaderEntry* loader = find_loader(s.loaders, file);
+  ecs::TypeId handle_type = type ? type : (loader ? loader->type : nullptr);
+  std::string handle_type_name = type ? std::string(type_name) : (loader ? loader->type_name : "Unknown");
+  if (loader && type && loader->type != type) {
+    ecs::fail("Asset '" + path + "' loads as " + loader->type_name + ", not as " + std::string(type_name));
+  }
+  auto info = std::make_shared<HandleInfo>(HandleInfo{next_asset_id(), handle_type, handle_type_name, path});
+  UntypedHandle handle(info);
+  s.by_path.emplace(path, handle);
+  s.paths[info->id] = path;
+  if (!loader) {
+    s.states[info->id] = LoadState::Failed;
+    s.failures[info->id] = "no loader for the file's extension";
+    spdlog::error("Failed to load asset '{}': no loader for the file's extension", path);
+    return handle;
+  }
+  s.states[info->id] = LoadState::Loading;
+  {
+    std::lock_guard lock(s.mutex);
+    s.jobs.push_back(Job{info->id, s.root / file, label, loader->loader});
+    ++s.in_flight;
+  }
+  s.wake.notify_one();
+  return handle;
+}
+
+UntypedHandle AssetServer::load_any(const std::string& path) { return load_untyped(path, nullptr, {}); }
+
+LoadState AssetServer::load_state(AssetId id) const {
+  auto it = shared_->states.find(id);
+  return it == shared_->states.end() ? LoadState::NotLoaded : it->second;
+}
+
+std::string AssetServer::failure(AssetId id) const {
+  auto it = shared_->failures.find(id);
+  return it == shared_->failures.end() ? std::string{} : it->second;
+}
+
+std::vector<std::string> AssetServer::failed_paths() const {
+  std::vector<std::string> out;
+  for (const auto& [id, state] : shared_->states) {
+    if (state == LoadState::Failed) out.push_back(shared_->paths.at(id));
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+void AssetServer::apply_finished(ecs::World& world) {
+  std::vector<Done> finished;
+  {
+    std::lock_guard lock(shared_->mutex);
+    finished.swap(shared_->done);
+    shared_->in_flight -= finished.size();
+  }
+  if (finished.empty()) return;
+  shared_->idle.notify_all();
+  for (auto& d : finished) {
+    if (d.commit) {
+      d.commit(world);
+      shared_->states[d.id] = LoadState::Loaded;
+    } else {
+      shared_->states[d.id] = LoadState::Failed;
+      shared_->failures[d.id] = d.error;
+      spdlog::error("Failed to load asset '{}': {}", shared_->paths[d.id], d.error);
+    }
+  }
+}
+
+void AssetServer::wait_idle() {
+  for (;;) {
+    {
+      std::lock_guard lock(shared_->mutex);
+      if (shared_->done.size() == shared_->in_flight) return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+namespace {
+std::vector<std::uint8_t> read_file(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot open " + file.string());
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+template <typename T>
+std::function<void(ecs::World&)> commit(AssetId id, T value) {
+  return [id, v = std::make_shared<T>(std::move(value))](ecs::World& w) mutable {
+    w.init_resource<Assets<T>>().insert(id, std::move(*v));
+  };
+}
+}  // namespace
+
+void AssetPlugin::build(app::App& app) {
+  AssetServer server(root);
+  server.register_loader<Image>({"png", "jpg", "jpeg", "bmp", "tga"}, [](const auto& file, const auto&, AssetId id) {
+    auto bytes = read_file(file);
+    return commit(id, Image{render::decode_image(bytes, file.string()), std::nullopt});
+  });
+  server.register_loader<FontAsset>({"ttf", "otf"}, [](const auto& file, const auto&, AssetId id) {
+    auto font = std::make_shared<render::Font>(render::Font::from_bytes(read_file(file), file.string()));
+    return commit(id, FontAsset{std::move(font)});
+  });
+  server.register_loader<AudioSource>({"wav", "ogg", "oga", "spx", "mp3"},
+                                      [rate = audio_sample_rate](const auto& file, const auto&, AssetId id) {
+                                        auto decoded = audio::decode_sound_file(file, rate);
+                                        if (!decoded) throw std::runtime_error(decoded.error);
+                                        return commit(id, AudioSource{audio::AudioClip::ready(file.string(), decoded.data)});
+                                      });
+  server.register_loader<GltfAsset>({"gltf", "glb"}, [](const auto& file, const std::string& label, AssetId id) {
+    int scene = 0;
+    if (!label.empty()) {
+      if (!label.starts_with("Scene")) throw std::runtime_error("unknown label '" + label + "'");
+      scene = std::stoi(label.substr(5));
+    }
+    auto data = std::make_shared<const render::GltfSceneData>(render::load_gltf_scene(file, scene));
+    return commit(id, GltfAsset{std::move(data)});
+  });
+  server.register_loader<Manifest>({"assets.ron"}, [](const auto& file, const auto&, AssetId id) {
+    auto bytes = read_file(file);
+    auto parsed = parse_manifest(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    if (!parsed) throw std::runtime_error(parsed.error().message());
+    return commit(id, std::move(parsed).value());
+  });
+
+  app.world().init_resource<Assets<Image>>();
+  app.world().init_resource<Assets<FontAsset>>();
+  app.world().init_resource<Assets<AudioSource>>();
+  app.world().init_resource<Assets<GltfAsset>>();
+  app.world().init_resource<Assets<Manifest>>();
+  app.world().init_resource<Assets<render::AtlasLayout>>();
+  app.world().init_resource<AssetKeys>();
+  app.insert_resource(std::move(server));
+  app.add_systems(app::First, ecs::system([](ecs::World& w) { w.resource_mut<AssetServer>().apply_finished(w); },
+                                          "apply_finished_assets"));
+}
+
+}  // namespace engine::assets

@@ -1,0 +1,98 @@
+// The asset server: loads files under the asset root in the background.
+//
+//   Handle<Image> h = server.load<Image>("texture/logo.png");   // at once; loads on a worker
+//   server.load_state(h.id());                                   // Loading, then Loaded or Failed
+//   world.resource<Assets<Image>>().get(h);                      // null until Loaded
+//
+// One handle per path: loading a path again returns the same handle (asking
+// for it as another type is a fatal error). The loader is chosen by the file's
+// extension (types.hpp); a label after '#' ("models/p.gltf#Scene0") is handed
+// to the loader. A worker thread reads and decodes; `AssetPlugin` adds a
+// system at the start of every frame that moves finished assets into their
+// `Assets<T>` resource and sets their state. A file that is missing or cannot
+// be decoded becomes Failed, with the reason kept (`failure`) and logged at
+// error level naming the file.
+//
+// The root: a relative root is resolved against the directory of the running
+// executable; an absolute root is used as given.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "engine/app/app.hpp"
+#include "engine/assets/assets.hpp"
+#include "engine/assets/handle.hpp"
+
+namespace engine::assets {
+
+class AssetServer {
+ public:
+  // Turns a file into an asset; runs on the worker. Returns the commit step
+  // (run on the main thread, inserts the asset into the world) or throws
+  // std::exception with the reason.
+  using Loader = std::function<std::function<void(ecs::World&)>(const std::filesystem::path& file,
+                                                                 const std::string& label, AssetId id)>;
+
+  explicit AssetServer(std::filesystem::path root);
+  ~AssetServer();
+  AssetServer(AssetServer&&) noexcept;
+  AssetServer& operator=(AssetServer&&) noexcept;
+
+  const std::filesystem::path& root() const noexcept;
+
+  // Registers the loader of asset type T for each extension (without dot,
+  // lower case); `suffix` matching ("assets.ron") is checked before plain
+  // extensions.
+  template <typename T>
+  void register_loader(std::initializer_list<std::string> extensions, Loader loader) {
+    for (const auto& ext : extensions) register_untyped(ext, ecs::type_id<T>(), ecs::type_name<T>(), loader);
+  }
+
+  template <typename T>
+  Handle<T> load(const std::string& path) {
+    return Handle<T>::typed_from(load_untyped(path, ecs::type_id<T>(), ecs::type_name<T>()));
+  }
+  // Loads with the loader's own asset type (the manifest's `File` entries).
+  UntypedHandle load_any(const std::string& path);
+
+  LoadState load_state(AssetId id) const;
+  // Loaded, counting the asset's dependencies (none of the built-in loaders
+  // has any: glTF images are read with the model).
+  bool is_loaded_with_dependencies(AssetId id) const { return load_state(id) == LoadState::Loaded; }
+  // The reason a Failed asset failed, empty otherwise.
+  std::string failure(AssetId id) const;
+  // Paths of every asset that failed so far.
+  std::vector<std::string> failed_paths() const;
+
+  // Moves finished work into the world; AssetPlugin runs this every frame.
+  void apply_finished(ecs::World& world);
+  // Blocks until no load is pending (tests and tools).
+  void wait_idle();
+
+ private:
+  void register_untyped(const std::string& ext, ecs::TypeId type, std::string_view type_name, Loader loader);
+  UntypedHandle load_untyped(const std::string& path, ecs::TypeId type, std::string_view type_name);
+
+  struct Shared;
+  std::shared_ptr<Shared> shared_;
+};
+
+// The directory of the running executable.
+std::filesystem::path executable_dir();
+
+// Settings of the asset plugin.
+struct AssetPlugin {
+  // The asset root; relative roots are resolved against the executable's directory.
+  std::string root = "assets";
+  // The rate sounds are decoded at (the mixer's).
+  std::uint32_t audio_sample_rate = 48000;
+  void build(app::App& app);
+};
+
+}  // namespace engine::assets
