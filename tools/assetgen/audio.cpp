@@ -223,6 +223,7 @@ struct Song {
   float bpm;
   float beats;  // total length
   std::vector<Note> notes;
+  float loop_beat = 0.0f;  // where the game restarts the track; < 0: played once
 };
 
 void render_note(Samples& out, const Note& n, float bpm, Rng& rng) {
@@ -258,9 +259,22 @@ void render_note(Samples& out, const Note& n, float bpm, Rng& rng) {
 }
 
 Samples render(const Song& song, const char* seed) {
-  Samples out(static_cast<std::size_t>(samples_for(song.beats * 60.0f / song.bpm)), 0.0f);
+  const std::size_t length = static_cast<std::size_t>(samples_for(song.beats * 60.0f / song.bpm));
+  const std::size_t spill = static_cast<std::size_t>(kRate);  // room for the last notes' release
+  Samples out(length + spill, 0.0f);
   Rng rng(seed_of(seed));
   for (const Note& n : song.notes) render_note(out, n, song.bpm, rng);
+  if (song.loop_beat >= 0.0f) {
+    // What rings on past the end is heard after the jump back to the loop
+    // point, so it is folded in there: the loop has no seam.
+    const std::size_t loop_at = static_cast<std::size_t>(samples_for(song.loop_beat * 60.0f / song.bpm));
+    for (std::size_t i = 0; i < spill && loop_at + i < length; ++i) out[loop_at + i] += out[length + i];
+  }
+  out.resize(length);
+  if (song.loop_beat < 0.0f) {  // played once: fade the last 50 ms out
+    const std::size_t fade = std::min<std::size_t>(length, static_cast<std::size_t>(kRate / 20));
+    for (std::size_t k = 0; k < fade; ++k) out[length - 1 - k] *= static_cast<float>(k) / static_cast<float>(fade);
+  }
   for (float& v : out) v = std::tanh(v * 0.9f);
   normalise(out, 0.8f);
   return out;
@@ -331,7 +345,7 @@ Song game_theme() {
 // section that the game loops from 9.615 s.
 Song boss_theme() {
   const float intro = 24.0f;
-  Song s{24.0f * 60.0f / 9.615f, intro + 32.0f, {}};
+  Song s{24.0f * 60.0f / 9.615f, intro + 32.0f, {}, intro};
   for (int b = 0; b < 24; ++b) {
     s.notes.push_back({static_cast<float>(b), 0.25f, 0, Inst::Kick, 0.5f + 0.02f * b});
     if (b >= 8) s.notes.push_back({b + 0.5f, 0.1f, 0, Inst::Hat, 0.3f});
@@ -348,7 +362,7 @@ Song boss_theme() {
 }
 
 Song boss_transition() {
-  Song s{120.0f, 12.0f, {}};
+  Song s{120.0f, 12.0f, {}, -1.0f};
   for (int b = 0; b < 12; ++b) {
     s.notes.push_back({static_cast<float>(b), 0.25f, 0, Inst::Kick, 0.3f + 0.05f * b});
     s.notes.push_back({static_cast<float>(b), 1.0f, 52.0f + b, Inst::Arp, 0.4f});
