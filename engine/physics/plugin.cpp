@@ -1,0 +1,317 @@
+#include "engine/physics/plugin.hpp"
+
+#include "engine/ecs/event.hpp"
+#include "engine/ecs/system.hpp"
+#include "engine/render/transform.hpp"
+
+#include <glm/gtc/quaternion.hpp>
+#include <spdlog/spdlog.h>
+
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+namespace engine::physics {
+
+using ecs::Entity;
+using ecs::World;
+using render::Transform;
+
+namespace detail {
+
+// What the plugin last pushed to or read back from the body of one entity.
+struct Known {
+  BodyType type = BodyType::Dynamic;
+  std::optional<ColliderDesc> collider;
+  bool has_transform = false;
+  glm::vec3 translation{0.0f};
+  glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec3 scale{1.0f};
+  Velocity velocity;
+  bool locked = false;
+  bool ccd = false;
+  bool has_joint = false;
+  Entity joint_parent;
+  JointDesc joint;
+};
+
+struct SyncState {
+  std::unordered_map<std::uint64_t, Known> known;
+  std::vector<Entity> bodies;  // this run's entities with a body
+  glm::vec2 gravity{0.0f};
+};
+
+}  // namespace detail
+
+namespace {
+
+using detail::Known;
+
+// The turn about z: the first angle of the rotation taken apart in the order z, y, x.
+float z_angle(const glm::quat& q) {
+  return std::atan2(2.0f * (q.w * q.z + q.x * q.y), 1.0f - 2.0f * (q.y * q.y + q.z * q.z));
+}
+
+glm::quat z_rotation(float angle) { return glm::quat(std::cos(angle * 0.5f), 0.0f, 0.0f, std::sin(angle * 0.5f)); }
+
+std::optional<ColliderDesc> collider_of(const World& w, Entity e) {
+  const Collider* c = w.try_get<Collider>(e);
+  if (!c) return std::nullopt;
+  ColliderDesc d;
+  d.shapes = c->shapes;
+  d.sensor = w.has<Sensor>(e);
+  if (const auto* m = w.try_get<ColliderMassProperties>(e)) d.density = m->density;
+  if (const auto* f = w.try_get<Friction>(e)) d.friction = f->coefficient, d.friction_combine = f->combine_rule;
+  if (const auto* r = w.try_get<Restitution>(e)) d.restitution = r->coefficient, d.restitution_combine = r->combine_rule;
+  if (const auto* g = w.try_get<CollisionGroups>(e)) d.groups = *g;
+  if (const auto* a = w.try_get<ActiveEvents>(e)) d.active_events = a->collision_events;
+  return d;
+}
+
+// True when the entity's collider components still describe `known` (no allocation).
+bool collider_unchanged(const World& w, Entity e, const std::optional<ColliderDesc>& known) {
+  const Collider* c = w.try_get<Collider>(e);
+  if (!c || !known) return !c && !known;
+  const ColliderDesc& k = *known;
+  if (k.shapes != c->shapes || k.sensor != w.has<Sensor>(e)) return false;
+  const auto* m = w.try_get<ColliderMassProperties>(e);
+  if (k.density != (m ? m->density : 1.0f)) return false;
+  const auto* f = w.try_get<Friction>(e);
+  if (k.friction != (f ? f->coefficient : Friction{}.coefficient) ||
+      k.friction_combine != (f ? f->combine_rule : Friction{}.combine_rule))
+    return false;
+  const auto* r = w.try_get<Restitution>(e);
+  if (k.restitution != (r ? r->coefficient : Restitution{}.coefficient) ||
+      k.restitution_combine != (r ? r->combine_rule : Restitution{}.combine_rule))
+    return false;
+  const auto* g = w.try_get<CollisionGroups>(e);
+  if (k.groups != (g ? *g : CollisionGroups{})) return false;
+  const auto* a = w.try_get<ActiveEvents>(e);
+  return k.active_events == (a ? a->collision_events : false);
+}
+
+BodyType type_of(const World& w, Entity e) {
+  const RigidBody* rb = w.try_get<RigidBody>(e);
+  return rb ? rb->type : BodyType::Fixed;
+}
+
+bool locked_of(const World& w, Entity e) {
+  const LockedAxes* l = w.try_get<LockedAxes>(e);
+  return l && l->rotation_locked;
+}
+
+bool ccd_of(const World& w, Entity e) {
+  const Ccd* c = w.try_get<Ccd>(e);
+  return c && c->enabled;
+}
+
+template <typename C>
+void collect(const World& w, std::vector<Entity>& out, bool skip_rigid_bodies) {
+  const auto* s = w.find_storage<C>();
+  if (!s) return;
+  for (Entity e : s->dense_entities()) {
+    if (e.is_null()) continue;
+    if (skip_rigid_bodies && w.has<RigidBody>(e)) continue;
+    out.push_back(e);
+  }
+}
+
+void add_entity(World& w, PhysicsWorld& pw, detail::SyncState& sync, Entity e) {
+  Known k;
+  k.type = type_of(w, e);
+  k.collider = collider_of(w, e);
+  k.locked = locked_of(w, e);
+  k.ccd = ccd_of(w, e);
+  BodyDesc desc;
+  desc.type = k.type;
+  if (const Transform* t = w.try_get<Transform>(e)) {
+    k.has_transform = true;
+    k.translation = t->translation;
+    k.rotation = t->rotation;
+    k.scale = t->scale;
+    desc.position = glm::vec2(t->translation);
+    desc.angle = z_angle(t->rotation);
+    desc.scale = glm::vec2(t->scale);
+  }
+  if (const Velocity* v = w.try_get<Velocity>(e)) {
+    k.velocity = *v;
+    desc.linear_velocity = v->linvel;
+    desc.angular_velocity = v->angvel;
+  }
+  desc.locked_rotation = k.locked;
+  desc.ccd = k.ccd;
+  desc.collider = k.collider;
+  if (!pw.add_body(e.to_bits(), desc)) {
+    spdlog::error("physics: entity {} gets no body", ecs::to_string(e));
+    return;
+  }
+  sync.known.emplace(e.to_bits(), std::move(k));
+}
+
+void push_changes(World& w, PhysicsWorld& pw, Entity e, Known& k) {
+  const std::uint64_t id = e.to_bits();
+  if (const Transform* t = w.try_get<Transform>(e)) {
+    if (!k.has_transform || t->translation != k.translation || t->rotation != k.rotation) {
+      if (pw.set_transform(id, glm::vec2(t->translation), z_angle(t->rotation))) {
+        k.translation = t->translation;
+        k.rotation = t->rotation;
+      }
+    }
+    if (!k.has_transform || t->scale != k.scale) {
+      if (pw.set_scale(id, glm::vec2(t->scale))) k.scale = t->scale;
+    }
+    k.has_transform = true;
+  }
+  if (const Velocity* v = w.try_get<Velocity>(e); v && *v != k.velocity) {
+    if (pw.set_velocity(id, v->linvel, v->angvel)) k.velocity = *v;
+  }
+  if (!collider_unchanged(w, e, k.collider)) {
+    std::optional<ColliderDesc> c = collider_of(w, e);
+    if (pw.set_collider(id, c)) k.collider = std::move(c);
+  }
+  if (const bool locked = locked_of(w, e); locked != k.locked) {
+    pw.set_locked_rotation(id, locked);
+    k.locked = locked;
+  }
+  if (const bool ccd = ccd_of(w, e); ccd != k.ccd) {
+    pw.set_ccd(id, ccd);
+    k.ccd = ccd;
+  }
+}
+
+void sync_joint(World& w, PhysicsWorld& pw, detail::SyncState& sync, Entity e, Known& k) {
+  const std::uint64_t id = e.to_bits();
+  const ImpulseJoint* j = w.try_get<ImpulseJoint>(e);
+  if (!j) {
+    if (k.has_joint) pw.remove_joint(id);
+    k.has_joint = false;
+    return;
+  }
+  // A joint made before its parent had a body is made again once it has one.
+  const bool parent_waiting = k.has_joint && !pw.joint_attached(id) && w.alive(j->parent) &&
+                              sync.known.contains(j->parent.to_bits());
+  if (k.has_joint && (j->parent != k.joint_parent || j->data.parent_anchor != k.joint.parent_anchor ||
+                      j->data.child_anchor != k.joint.child_anchor || parent_waiting)) {
+    pw.remove_joint(id);
+    k.has_joint = false;
+  }
+  if (!k.has_joint) {
+    if (pw.add_joint(id, j->parent.to_bits(), j->data)) {
+      k.has_joint = true;
+      k.joint_parent = j->parent;
+      k.joint = j->data;
+    }
+    return;
+  }
+  if (j->data.motor != k.joint.motor && pw.set_motor(id, j->data.motor)) k.joint.motor = j->data.motor;
+}
+
+void read_back(World& w, const PhysicsWorld& pw, Entity e, Known& k) {
+  if (k.type == BodyType::Fixed) return;
+  const std::optional<BodyState> s = pw.body_state(e.to_bits());
+  if (!s) return;
+  if (const Transform* t = w.try_get<Transform>(e)) {
+    const glm::vec3 translation(s->position, t->translation.z);
+    const glm::quat rotation = k.locked ? t->rotation : z_rotation(s->angle);
+    const bool moved = translation != t->translation;
+    // An unchanged angle keeps the game's own quaternion.
+    const bool turned = !k.locked && s->angle != z_angle(t->rotation);
+    if (moved || turned) {
+      Transform& out = w.get_mut<Transform>(e);
+      out.translation = translation;
+      if (turned) out.rotation = rotation;
+      k.translation = out.translation;
+      k.rotation = out.rotation;
+    }
+  }
+  if (const Velocity* v = w.try_get<Velocity>(e)) {
+    const Velocity now{s->linear_velocity, s->angular_velocity};
+    if (now != *v) w.get_mut<Velocity>(e) = now;
+    k.velocity = now;
+  }
+}
+
+}  // namespace
+
+PhysicsContext::PhysicsContext() : sync(std::make_unique<detail::SyncState>()) {}
+PhysicsContext::~PhysicsContext() = default;
+PhysicsContext::PhysicsContext(PhysicsContext&&) noexcept = default;
+PhysicsContext& PhysicsContext::operator=(PhysicsContext&&) noexcept = default;
+
+void physics_step_system(World& w) {
+  PhysicsContext& ctx = w.resource_mut<PhysicsContext>();
+  const PhysicsConfig& cfg = w.resource<PhysicsConfig>();
+  PhysicsWorld& pw = ctx.world;
+  detail::SyncState& sync = *ctx.sync;
+
+  // 1. Bodies whose entity is gone, or whose kind changed.
+  for (auto it = sync.known.begin(); it != sync.known.end();) {
+    const Entity e = Entity::from_bits(it->first);
+    const bool keep = w.alive(e) && (w.has<RigidBody>(e) || w.has<Collider>(e)) && type_of(w, e) == it->second.type;
+    if (keep) {
+      ++it;
+      continue;
+    }
+    pw.remove_body(it->first);
+    it = sync.known.erase(it);
+  }
+
+  // 2. New bodies and the game's writes.
+  sync.bodies.clear();
+  collect<RigidBody>(w, sync.bodies, false);
+  collect<Collider>(w, sync.bodies, true);
+  for (Entity e : sync.bodies) {
+    auto it = sync.known.find(e.to_bits());
+    if (it == sync.known.end()) {
+      add_entity(w, pw, sync, e);
+    } else {
+      push_changes(w, pw, e, it->second);
+    }
+    if (const ExternalImpulse* imp = w.try_get<ExternalImpulse>(e);
+        imp && (imp->impulse != glm::vec2(0.0f) || imp->torque_impulse != 0.0f)) {
+      if (sync.known.contains(e.to_bits())) pw.apply_impulse(e.to_bits(), imp->impulse, imp->torque_impulse);
+      w.get_mut<ExternalImpulse>(e) = ExternalImpulse{};
+    }
+  }
+  for (Entity e : sync.bodies) {
+    auto it = sync.known.find(e.to_bits());
+    if (it != sync.known.end()) sync_joint(w, pw, sync, e, it->second);
+  }
+
+  // 3. The step.
+  if (cfg.gravity != sync.gravity) {
+    pw.set_gravity(cfg.gravity);
+    sync.gravity = pw.gravity();
+  }
+  pw.set_active(cfg.physics_pipeline_active);
+  const int substeps = std::max(1, cfg.timestep_mode.substeps);
+  const float dt = cfg.timestep_mode.dt / static_cast<float>(substeps);
+  if (cfg.physics_pipeline_active && pw.set_timestep(dt)) {
+    for (int i = 0; i < substeps; ++i) pw.step();
+  }
+
+  // 4. Read back.
+  for (Entity e : sync.bodies) {
+    auto it = sync.known.find(e.to_bits());
+    if (it != sync.known.end()) read_back(w, pw, e, it->second);
+  }
+
+  // 5. Events.
+  std::vector<CollisionEvent> events = pw.drain_events();
+  if (!events.empty()) {
+    auto& out = w.resource_mut<ecs::Events<EntityCollisionEvent>>();
+    for (const CollisionEvent& e : events)
+      out.send(EntityCollisionEvent{e.kind, Entity::from_bits(e.first), Entity::from_bits(e.second), e.sensor, e.removed});
+  }
+}
+
+void PhysicsPlugin::build(app::App& app) const {
+  app.init_resource<PhysicsConfig>();
+  app.insert_resource(PhysicsContext{});
+  app.add_event<EntityCollisionEvent>();
+  app.add_systems(app::FixedUpdate, ecs::system(physics_step_system, "physics_step_system"));
+}
+
+}  // namespace engine::physics
