@@ -2,7 +2,6 @@
 
 #include "engine/physics/units.hpp"
 
-#include <box2d/b2_dynamic_tree.h>
 #include <box2d/b2_time_of_impact.h>
 #include <box2d/box2d.h>
 #include <spdlog/spdlog.h>
@@ -54,9 +53,8 @@ struct BodyRecord {
   // Pose at the start of the current step (solver units), for swept sensor tests.
   b2Vec2 prev_position{0.0f, 0.0f};
   float prev_angle = 0.0f;
-  // Sensor colliders live outside the solver's contact system (see SensorPass).
+  // Sensor colliders live outside the solver's contact system (see the sensor pass).
   std::vector<std::unique_ptr<b2Shape>> sensor_shapes;  // in the body's frame, solver units
-  int32 sensor_proxy = b2_nullNode;
   std::size_t sensor_index = 0;      // position in WorldState::sensors
   b2AABB sensor_query{};             // this step's query box (swept when fast)
   bool sensor_fast = false;
@@ -166,8 +164,7 @@ struct WorldState {
   // description); the next step decides whether they really stopped touching.
   std::unordered_map<PairKey, bool, PairKeyHash> suspended;  // value: sensor flag
   std::vector<CollisionEvent> events;
-  // Sensors: their own broad phase, and the sensor pairs overlapping after the last step.
-  b2DynamicTree sensor_tree;
+  // Sensors, and the sensor pairs overlapping after the last step.
   std::vector<BodyRecord*> sensors;
   std::unordered_map<PairKey, bool, PairKeyHash> sensor_pairs;  // value: seen this step
   std::vector<PairKey> sensor_transient;                        // touched and left within the step
@@ -378,7 +375,6 @@ struct WorldState {
       r.body->SetMassData(&total);
     }
     r.sensor_shapes = std::move(shapes);
-    r.sensor_proxy = sensor_tree.CreateProxy(sensor_aabb(r, r.body->GetTransform()), &r);
     r.sensor_index = sensors.size();
     sensors.push_back(&r);
   }
@@ -392,8 +388,6 @@ struct WorldState {
     removing = rebuilding = false;
     if (removed) end_sensor_pairs(r, true);
     if (r.has_sensor()) {
-      sensor_tree.DestroyProxy(r.sensor_proxy);
-      r.sensor_proxy = b2_nullNode;
       r.sensor_shapes.clear();
       BodyRecord* last = sensors.back();
       sensors[r.sensor_index] = last;
@@ -421,59 +415,64 @@ struct WorldState {
     r.sensor_partners.clear();
   }
 
-  // Sensor overlaps, found after the solver step at the new poses. A pair is
-  // tested when at least one body is dynamic and the groups interact. A fast
-  // sensor is swept from its pose at the start of the step, so it cannot pass
-  // through a thin collider unseen: a pair that touched and parted within the
-  // step gets a Started and a Stopped event together.
-  struct SensorPass final : b2QueryCallback {
-    WorldState& w;
-    BodyRecord* s = nullptr;
-    explicit SensorPass(WorldState& world) : w(world) {}
+  // ---- sensor pass ----
+  // Sensor overlaps are found after the solver step, at the new poses. A pair
+  // is tested when at least one body is dynamic, the two are not jointed and
+  // the groups interact. A fast sensor is swept from its pose at the start of
+  // the step, so it cannot pass through a thin collider unseen: a pair that
+  // touched and parted within the step gets a Started and a Stopped together.
+  // Candidates come from a uniform grid rebuilt every step over the moving
+  // colliders (huge fixed walls would spoil a tree's pruning).
 
-    bool pair_allowed(const BodyRecord& other) const {
-      if (!s->is_dynamic() && !other.is_dynamic()) return false;
-      const CollisionGroups gs = s->collider->groups;
-      const CollisionGroups go = other.collider ? other.collider->groups : CollisionGroups{};
-      return groups_interact(gs, go);
-    }
-
-    void test(BodyRecord& other, const b2Shape* other_shape, bool fast) {
-      const b2Transform xs = s->body->GetTransform();
-      const b2Transform xo = other.body->GetTransform();
-      const PairKey key = make_key(s->id, other.id);
-      for (const auto& mine : s->sensor_shapes) {
-        if (b2TestOverlap(mine.get(), 0, other_shape, 0, xs, xo)) {
-          w.sensor_seen(key, *s, other);
-          return;
-        }
-      }
-      if (!fast) return;
-      for (const auto& mine : s->sensor_shapes) {
-        if (swept_touch(mine.get(), *s, other_shape, other)) {
-          w.sensor_transient.push_back(key);
-          return;
-        }
-      }
-    }
-
-    // Solid colliders, from the solver's broad phase.
-    bool ReportFixture(b2Fixture* fixture) override {
-      BodyRecord& other = *record_of(fixture);
-      // The fixture's own box (its sweep over the step) rules out most candidates cheaply.
-      if (!b2TestOverlap(fixture->GetAABB(0), s->sensor_query)) return true;
-      if (pair_allowed(other)) test(other, fixture->GetShape(), s->sensor_fast);
-      return true;
-    }
-
-    // Other sensors, from the sensor broad phase; each pair once.
-    bool QueryCallback(int32 proxy) {
-      BodyRecord& other = *static_cast<BodyRecord*>(w.sensor_tree.GetUserData(proxy));
-      if (other.id <= s->id || !b2TestOverlap(other.sensor_query, s->sensor_query) || !pair_allowed(other)) return true;
-      for (const auto& shape : other.sensor_shapes) test(other, shape.get(), s->sensor_fast || other.sensor_fast);
-      return true;
-    }
+  struct GridItem {
+    BodyRecord* body = nullptr;
+    const b2Shape* shape = nullptr;  // a solid fixture's shape; null for a sensor (all its shapes)
+    b2AABB box{};
+    bool moving = false;
   };
+  std::vector<GridItem> grid_items;
+  std::vector<std::uint32_t> grid_start;    // per cell, first entry; one extra at the end
+  std::vector<std::uint32_t> grid_entries;  // item indices, cell by cell
+  std::vector<std::uint32_t> grid_cursor;
+  std::vector<std::uint32_t> grid_stamp;    // per item: the last query that took it, plus one
+  b2Vec2 grid_origin{0.0f, 0.0f};
+  float grid_cell = 1.0f;
+  int grid_nx = 0;
+  int grid_ny = 0;
+
+  static bool jointed(const BodyRecord& a, const BodyRecord& b) {
+    for (const b2JointEdge* je = a.body->GetJointList(); je; je = je->next)
+      if (je->other == b.body) return true;
+    return false;
+  }
+
+  static bool pair_allowed(const BodyRecord& s, const BodyRecord& other) {
+    if (!s.is_dynamic() && !other.is_dynamic()) return false;
+    const CollisionGroups gs = s.collider->groups;
+    const CollisionGroups go = other.collider ? other.collider->groups : CollisionGroups{};
+    return groups_interact(gs, go) && !jointed(s, other);
+  }
+
+  // Tests one shape of `other` against the sensor s; true once the pair is settled.
+  bool test_sensor(BodyRecord& s, BodyRecord& other, const b2Shape* other_shape, bool fast) {
+    const b2Transform xs = s.body->GetTransform();
+    const b2Transform xo = other.body->GetTransform();
+    const PairKey key = make_key(s.id, other.id);
+    for (const auto& mine : s.sensor_shapes) {
+      if (b2TestOverlap(mine.get(), 0, other_shape, 0, xs, xo)) {
+        sensor_seen(key, s, other);
+        return true;
+      }
+    }
+    if (!fast) return false;
+    for (const auto& mine : s.sensor_shapes) {
+      if (swept_touch(mine.get(), s, other_shape, other)) {
+        sensor_transient.push_back(key);
+        return true;
+      }
+    }
+    return false;
+  }
 
   void sensor_seen(const PairKey& key, BodyRecord& a, BodyRecord& b) {
     auto [it, inserted] = sensor_pairs.try_emplace(key, true);
@@ -484,6 +483,91 @@ struct WorldState {
     a.sensor_partners.push_back(b.id);
     b.sensor_partners.push_back(a.id);
     emit(CollisionEvent::Kind::Started, a, b, true, false);
+  }
+
+  // The grid cells a box covers, clipped to the grid; false when outside.
+  bool cell_range(const b2AABB& b, int& x0, int& y0, int& x1, int& y1) const {
+    auto cell = [&](float v, float origin, int n) {
+      const float f = std::clamp((v - origin) / grid_cell, -1.0f, static_cast<float>(n));
+      return static_cast<int>(std::floor(f));
+    };
+    x0 = std::max(0, cell(b.lowerBound.x, grid_origin.x, grid_nx));
+    y0 = std::max(0, cell(b.lowerBound.y, grid_origin.y, grid_ny));
+    x1 = std::min(grid_nx - 1, cell(b.upperBound.x, grid_origin.x, grid_nx));
+    y1 = std::min(grid_ny - 1, cell(b.upperBound.y, grid_origin.y, grid_ny));
+    return x0 <= x1 && y0 <= y1;
+  }
+
+  // Returns false when nothing moves (no pair can exist then).
+  bool build_grid() {
+    grid_items.clear();
+    for (BodyRecord* r : sensors) grid_items.push_back(GridItem{r, nullptr, r->sensor_query, r->type != BodyType::Fixed});
+    for (auto& [id, rp] : bodies) {
+      if (!rp->collider || rp->collider->sensor) continue;
+      for (b2Fixture* f = rp->body->GetFixtureList(); f; f = f->GetNext())
+        grid_items.push_back(GridItem{rp.get(), f->GetShape(), f->GetAABB(0), rp->type != BodyType::Fixed});
+    }
+    bool any = false;
+    b2AABB bounds{};
+    for (const GridItem& it : grid_items) {
+      if (!it.moving) continue;
+      if (!any) bounds = it.box, any = true;
+      else bounds.Combine(it.box);
+    }
+    if (!any) return false;
+    constexpr float kCell = units::to_solver_length(64.0f);
+    const b2Vec2 extent = bounds.upperBound - bounds.lowerBound;
+    grid_origin = bounds.lowerBound;
+    grid_cell = kCell;
+    const double max_cells = 4.0 * static_cast<double>(grid_items.size()) + 4096.0;
+    double cells = (std::floor(extent.x / grid_cell) + 1.0) * (std::floor(extent.y / grid_cell) + 1.0);
+    if (cells > max_cells) grid_cell *= static_cast<float>(std::sqrt(cells / max_cells) * 1.01);
+    grid_nx = static_cast<int>(extent.x / grid_cell) + 1;
+    grid_ny = static_cast<int>(extent.y / grid_cell) + 1;
+    const std::size_t ncells = static_cast<std::size_t>(grid_nx) * static_cast<std::size_t>(grid_ny);
+    grid_start.assign(ncells + 1, 0);
+    int x0, y0, x1, y1;
+    for (const GridItem& it : grid_items) {
+      if (!cell_range(it.box, x0, y0, x1, y1)) continue;
+      for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) ++grid_start[static_cast<std::size_t>(y) * grid_nx + x + 1];
+    }
+    for (std::size_t c = 0; c < ncells; ++c) grid_start[c + 1] += grid_start[c];
+    grid_entries.resize(grid_start[ncells]);
+    grid_cursor.assign(grid_start.begin(), grid_start.end() - 1);
+    for (std::uint32_t i = 0; i < grid_items.size(); ++i) {
+      if (!cell_range(grid_items[i].box, x0, y0, x1, y1)) continue;
+      for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) grid_entries[grid_cursor[static_cast<std::size_t>(y) * grid_nx + x]++] = i;
+    }
+    grid_stamp.assign(grid_items.size(), 0);
+    return true;
+  }
+
+  void query_sensor(std::uint32_t si) {
+    const GridItem& me = grid_items[si];
+    BodyRecord& s = *me.body;
+    int x0, y0, x1, y1;
+    if (!cell_range(me.box, x0, y0, x1, y1)) return;
+    for (int y = y0; y <= y1; ++y) {
+      for (int x = x0; x <= x1; ++x) {
+        const std::size_t c = static_cast<std::size_t>(y) * grid_nx + x;
+        for (std::uint32_t e = grid_start[c]; e < grid_start[c + 1]; ++e) {
+          const std::uint32_t j = grid_entries[e];
+          if (grid_stamp[j] == si + 1) continue;
+          grid_stamp[j] = si + 1;
+          const GridItem& it = grid_items[j];
+          BodyRecord& other = *it.body;
+          if (&other == &s || (!it.moving && !me.moving) || !b2TestOverlap(it.box, me.box)) continue;
+          if (it.shape) {
+            if (pair_allowed(s, other)) test_sensor(s, other, it.shape, s.sensor_fast);
+          } else if (other.id > s.id && pair_allowed(s, other)) {  // two sensors: each pair once
+            for (const auto& shape : other.sensor_shapes)
+              if (test_sensor(s, other, shape.get(), s.sensor_fast || other.sensor_fast)) break;
+          }
+        }
+      }
+    }
   }
 
   void update_sensors() {
@@ -498,15 +582,11 @@ struct WorldState {
         box.Combine(sensor_aabb(*r, before));
       }
       r->sensor_query = box;
-      sensor_tree.MoveProxy(r->sensor_proxy, box, moved);
     }
     for (auto& [key, seen] : sensor_pairs) seen = false;
     sensor_transient.clear();
-    SensorPass pass(*this);
-    for (BodyRecord* r : sensors) {
-      pass.s = r;
-      world.QueryAABB(&pass, r->sensor_query);
-      sensor_tree.Query(&pass, r->sensor_query);
+    if (!sensors.empty() && build_grid()) {
+      for (std::uint32_t i = 0; i < sensors.size(); ++i) query_sensor(i);  // sensors come first in the grid
     }
     for (auto it = sensor_pairs.begin(); it != sensor_pairs.end();) {
       if (it->second) {
