@@ -341,6 +341,23 @@ struct WorldState {
     return box;
   }
 
+  // A sensor has no solver fixtures: its mass comes from its shapes here.
+  void apply_sensor_mass(BodyRecord& r) {
+    if (!r.has_sensor()) return;
+    const float density = units::to_solver_density(r.collider->density);
+    b2MassData total{0.0f, b2Vec2(0.0f, 0.0f), 0.0f};
+    for (const auto& shape : r.sensor_shapes) {
+      b2MassData md;
+      shape->ComputeMass(&md, density);
+      total.mass += md.mass;
+      total.center += md.mass * md.center;
+      total.I += md.I;  // each about the body origin
+    }
+    if (total.mass <= 0.0f) return;
+    total.center *= 1.0f / total.mass;
+    r.body->SetMassData(&total);
+  }
+
   // Solid colliders become solver fixtures; sensors keep their shapes here,
   // give the body their mass, and enter the sensor broad phase.
   void attach_collider(BodyRecord& r) {
@@ -362,19 +379,8 @@ struct WorldState {
       return;
     }
     if (shapes.empty()) return;
-    b2MassData total{0.0f, b2Vec2(0.0f, 0.0f), 0.0f};
-    for (const auto& shape : shapes) {
-      b2MassData md;
-      shape->ComputeMass(&md, density);
-      total.mass += md.mass;
-      total.center += md.mass * md.center;
-      total.I += md.I;  // each about the body origin
-    }
-    if (total.mass > 0.0f) {
-      total.center *= 1.0f / total.mass;
-      r.body->SetMassData(&total);
-    }
     r.sensor_shapes = std::move(shapes);
+    apply_sensor_mass(r);
     r.sensor_index = sensors.size();
     sensors.push_back(&r);
   }
@@ -899,7 +905,8 @@ bool PhysicsWorld::set_locked_rotation(BodyId id, bool locked) {
   if (!r) return false;
   if (r->locked == locked) return true;
   r->locked = locked;
-  r->body->SetFixedRotation(locked);
+  r->body->SetFixedRotation(locked);  // recomputes the mass from fixtures only
+  w.apply_sensor_mass(*r);
   if (locked) {
     r->body->SetAngularVelocity(0.0f);
     r->state.angular_velocity = 0.0f;

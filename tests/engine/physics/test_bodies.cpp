@@ -174,6 +174,19 @@ TEST(BodiesTest, LockedRotationKeepsTheGamesAngle) {
   EXPECT_NEAR(world.body_state(2)->angle, -0.2f + 3.0f / 60.0f, 1e-4f);
 }
 
+TEST(BodiesTest, SensorKeepsItsMassWhenItsRotationIsLocked) {
+  PhysicsWorld world;
+  ColliderDesc shot = ColliderDesc::box({10.0f, 20.0f});
+  shot.sensor = true;
+  world.add_body(1, BodyDesc{.collider = shot});
+  ASSERT_NEAR(*world.mass(1), 8.0f, 1e-4f);
+  world.set_locked_rotation(1, true);
+  EXPECT_NEAR(*world.mass(1), 8.0f, 1e-4f);
+  world.set_locked_rotation(1, false);
+  EXPECT_NEAR(*world.mass(1), 8.0f, 1e-4f);
+  EXPECT_NEAR(*world.inertia(1), 8.0f * 2000.0f / 12.0f, 0.1f);
+}
+
 TEST(BodiesTest, KinematicMovesByVelocityAndIsNotPushed) {
   PhysicsWorld world;
   world.add_body(1, BodyDesc{.type = BodyType::Kinematic, .linear_velocity = {60.0f, 0.0f}, .angular_velocity = 1.2f});

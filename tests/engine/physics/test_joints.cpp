@@ -65,6 +65,21 @@ TEST_F(Hinged, JointedBodiesDoNotCollide) {
   EXPECT_TRUE(world.drain_events().empty()) << "the boxes overlap at the hinge but never touch";
 }
 
+TEST_F(Hinged, JointedSensorDoesNotReportItsParent) {
+  ColliderDesc segment = ColliderDesc::box({5.0f, 25.0f});
+  segment.sensor = true;
+  segment.active_events = true;
+  ASSERT_TRUE(world.set_collider(kSegment, segment));
+  ASSERT_TRUE(world.add_joint(kSegment, kMob, JointDesc{{0.0f, -20.0f}, {0.0f, 20.0f}, {0.0f, 10.0f, 10.0f}}));
+  steps(10);
+  EXPECT_TRUE(world.drain_events().empty());
+  ASSERT_TRUE(world.remove_joint(kSegment));
+  steps(1);
+  const auto events = world.drain_events();
+  ASSERT_EQ(events.size(), 1u) << "once unjointed, the overlap counts";
+  EXPECT_TRUE(events[0].started() && events[0].sensor);
+}
+
 TEST_F(Hinged, RemovingTheParentLeavesTheChildFree) {
   ASSERT_TRUE(world.add_joint(kSegment, kMob, JointDesc{{0.0f, -20.0f}, {0.0f, 20.0f}, {1.0f, 30.0f, 30.0f}}));
   steps(10);
