@@ -1,0 +1,7 @@
+#include "src/collision/collision.hpp"
+
+namespace zephyrion::collision {
+
+void CollisionPlugin::build(engine::app::App&) {}
+
+}  // namespace zephyrion::collision
