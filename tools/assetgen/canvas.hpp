@@ -46,9 +46,9 @@ using Shader = std::function<Color(float x, float y)>;
 Shape circle(float cx, float cy, float r);
 Shape ellipse(float cx, float cy, float rx, float ry);
 Shape rect(float x0, float y0, float x1, float y1);
-// A rectangle centred at (cx, cy) with half extents (hw, hh), turned by angle
-// radians (counter-clockwise as seen on screen with y downwards means the
-// caller passes the negated maths angle; see rotated_box_up).
+// A rectangle centred at (cx, cy) with half extents (hw, hh) whose x axis is
+// turned by `angle` radians in picture coordinates (y down). A turn given
+// counter-clockwise with y up is passed negated.
 Shape rotated_rect(float cx, float cy, float hw, float hh, float angle);
 // Even-odd polygon.
 Shape polygon(std::vector<Vec2> points);
