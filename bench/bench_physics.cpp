@@ -1,6 +1,8 @@
 // links: engine_physics
-// Time per physics step of a busy arena: 500 dynamic mobs bouncing between the
-// walls and 2 000 fast sensor projectiles of two factions flying through them.
+// Time per physics step of a busy arena (1 000 x 2 800 px between walls):
+// 500 dynamic mobs (compound colliders, scale 3) bouncing around, and 2 000
+// sensor projectiles of two factions at 1 600 px/s flying through them and
+// through each other. Variants: mobs only, projectiles only.
 #include "engine/physics/physics_world.hpp"
 
 #include <benchmark/benchmark.h>

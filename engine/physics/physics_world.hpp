@@ -32,10 +32,18 @@
 // and returns false, leaving the world unchanged. Shapes that scaling makes
 // degenerate (a zero scale) are left out with a warning.
 //
+// Events: solid contacts are found by the solver at the start of a step (from
+// the poses the previous step left and the game pushed), sensor overlaps at
+// the end of the step. Sensors are kept out of the solver's contact graph and
+// tested against all colliders in a grid after each step.
+//
 // Fast bodies: the solver keeps speeds up to kMaxSpeed (12 000 px/s). Solid
 // dynamic bodies use continuous collision when asked (BodyDesc::ccd) or when
 // they travel more than their own smallest half extent in a step, so they
-// don't pass through thin colliders. Sensors are not swept.
+// don't pass through thin colliders. Such fast sensors are swept over the step:
+// a collider they crossed within one step gets a Started and a Stopped event
+// together. A fast solid body crossing a still sensor within one step is not
+// seen by it.
 #pragma once
 
 #include "engine/physics/body_desc.hpp"

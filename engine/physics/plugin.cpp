@@ -28,6 +28,7 @@ struct Known {
   bool has_transform = false;
   glm::vec3 translation{0.0f};
   glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+  float angle = 0.0f;  // the body's angle as last pushed or read back
   glm::vec3 scale{1.0f};
   Velocity velocity;
   bool locked = false;
@@ -133,6 +134,7 @@ void add_entity(World& w, PhysicsWorld& pw, detail::SyncState& sync, Entity e) {
     k.scale = t->scale;
     desc.position = glm::vec2(t->translation);
     desc.angle = z_angle(t->rotation);
+    k.angle = desc.angle;
     desc.scale = glm::vec2(t->scale);
   }
   if (const Velocity* v = w.try_get<Velocity>(e)) {
@@ -154,9 +156,11 @@ void push_changes(World& w, PhysicsWorld& pw, Entity e, Known& k) {
   const std::uint64_t id = e.to_bits();
   if (const Transform* t = w.try_get<Transform>(e)) {
     if (!k.has_transform || t->translation != k.translation || t->rotation != k.rotation) {
-      if (pw.set_transform(id, glm::vec2(t->translation), z_angle(t->rotation))) {
+      const float angle = z_angle(t->rotation);
+      if (pw.set_transform(id, glm::vec2(t->translation), angle)) {
         k.translation = t->translation;
         k.rotation = t->rotation;
+        k.angle = angle;
       }
     }
     if (!k.has_transform || t->scale != k.scale) {
@@ -214,17 +218,17 @@ void read_back(World& w, const PhysicsWorld& pw, Entity e, Known& k) {
   if (!s) return;
   if (const Transform* t = w.try_get<Transform>(e)) {
     const glm::vec3 translation(s->position, t->translation.z);
-    const glm::quat rotation = k.locked ? t->rotation : z_rotation(s->angle);
     const bool moved = translation != t->translation;
-    // An unchanged angle keeps the game's own quaternion.
-    const bool turned = !k.locked && s->angle != z_angle(t->rotation);
+    // A body that did not turn keeps the game's own quaternion.
+    const bool turned = !k.locked && s->angle != k.angle;
     if (moved || turned) {
       Transform& out = w.get_mut<Transform>(e);
       out.translation = translation;
-      if (turned) out.rotation = rotation;
+      if (turned) out.rotation = z_rotation(s->angle);
       k.translation = out.translation;
       k.rotation = out.rotation;
     }
+    k.angle = s->angle;
   }
   if (const Velocity* v = w.try_get<Velocity>(e)) {
     const Velocity now{s->linear_velocity, s->angular_velocity};

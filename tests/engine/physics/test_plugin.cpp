@@ -75,10 +75,15 @@ TEST_F(PluginTest, LockedRotationLeavesTheTiltAlone) {
   t.rotation = glm::angleAxis(0.4f, glm::vec3(0.0f, 1.0f, 0.0f));  // the ship's tilt
   const Entity ship = world.spawn(t, RigidBody::dynamic(), Collider::cuboid(3.0f, 6.0f), LockedAxes::rotation(),
                                   Velocity{{50.0f, 0.0f}, 2.0f});
+  // An unlocked body that does not turn keeps its quaternion as the game wrote it.
+  Transform apart = t;
+  apart.translation = {500.0f, 500.0f, 0.0f};
+  const Entity still = world.spawn(apart, RigidBody::dynamic(), Collider::cuboid(3.0f, 6.0f), Velocity{{50.0f, 0.0f}, 0.0f});
   steps(10);
   EXPECT_EQ(world.get<Transform>(ship).rotation, t.rotation);
   EXPECT_EQ(world.get<Velocity>(ship).angvel, 0.0f);
   EXPECT_GT(world.get<Transform>(ship).translation.x, 5.0f);
+  EXPECT_EQ(world.get<Transform>(still).rotation, t.rotation);
 }
 
 TEST_F(PluginTest, ExternalImpulseActsOnceAndIsCleared) {
