@@ -27,6 +27,14 @@ constexpr int kVelocityIterations = 8;
 constexpr int kPositionIterations = 3;
 
 bool finite(float v) { return std::isfinite(v); }
+
+// b2AABB's vectors are left uninitialised by their default constructor.
+b2AABB zero_box() {
+  b2AABB box;
+  box.lowerBound.SetZero();
+  box.upperBound.SetZero();
+  return box;
+}
 bool finite(glm::vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
 b2Vec2 to_solver(glm::vec2 px) { return b2Vec2(units::to_solver_length(px.x), units::to_solver_length(px.y)); }
@@ -56,7 +64,7 @@ struct BodyRecord {
   // Sensor colliders live outside the solver's contact system (see the sensor pass).
   std::vector<std::unique_ptr<b2Shape>> sensor_shapes;  // in the body's frame, solver units
   std::size_t sensor_index = 0;      // position in WorldState::sensors
-  b2AABB sensor_query{};             // this step's query box (swept when fast)
+  b2AABB sensor_query = zero_box();  // this step's query box (swept when fast)
   bool sensor_fast = false;
   std::vector<BodyId> sensor_partners;  // bodies this one overlaps as a sensor pair
 
@@ -330,7 +338,7 @@ struct WorldState {
   }
 
   b2AABB sensor_aabb(const BodyRecord& r, const b2Transform& xf) const {
-    b2AABB box;
+    b2AABB box = zero_box();
     bool first = true;
     for (const auto& shape : r.sensor_shapes) {
       b2AABB a;
@@ -433,7 +441,7 @@ struct WorldState {
   struct GridItem {
     BodyRecord* body = nullptr;
     const b2Shape* shape = nullptr;  // a solid fixture's shape; null for a sensor (all its shapes)
-    b2AABB box{};
+    b2AABB box = zero_box();
     bool moving = false;
   };
   std::vector<GridItem> grid_items;
@@ -514,7 +522,7 @@ struct WorldState {
         grid_items.push_back(GridItem{rp.get(), f->GetShape(), f->GetAABB(0), rp->type != BodyType::Fixed});
     }
     bool any = false;
-    b2AABB bounds{};
+    b2AABB bounds = zero_box();
     for (const GridItem& it : grid_items) {
       if (!it.moving) continue;
       if (!any) bounds = it.box, any = true;
