@@ -18,6 +18,7 @@
 
 #include <glm/vec2.hpp>
 
+#include <string>
 #include <vector>
 
 namespace engine::physics {
@@ -122,6 +123,10 @@ struct EntityCollisionEvent {
   bool stopped() const { return kind == CollisionEvent::Kind::Stopped; }
   friend bool operator==(const EntityCollisionEvent&, const EntityCollisionEvent&) = default;
 };
+
+// The event's debug form for logs: "Started(3v0, 7v1, SENSOR)", with the flags
+// SENSOR and REMOVED joined by " | ", or "none".
+std::string to_string(const EntityCollisionEvent& event);
 
 // Each physics run advances `dt` seconds in `substeps` equal steps.
 struct TimestepMode {

@@ -239,6 +239,15 @@ void read_back(World& w, const PhysicsWorld& pw, Entity e, Known& k) {
 
 }  // namespace
 
+std::string to_string(const EntityCollisionEvent& event) {
+  std::string flags;
+  if (event.sensor) flags = "SENSOR";
+  if (event.removed) flags += flags.empty() ? "REMOVED" : " | REMOVED";
+  if (flags.empty()) flags = "none";
+  return std::string(event.started() ? "Started(" : "Stopped(") + ecs::to_string(event.first) + ", " +
+         ecs::to_string(event.second) + ", " + flags + ")";
+}
+
 PhysicsContext::PhysicsContext() : sync(std::make_unique<detail::SyncState>()) {}
 PhysicsContext::~PhysicsContext() = default;
 PhysicsContext::PhysicsContext(PhysicsContext&&) noexcept = default;

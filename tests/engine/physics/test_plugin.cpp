@@ -188,6 +188,16 @@ TEST_F(PluginTest, BadValuesAreRefusedAndTheBodyKeepsItsState) {
   EXPECT_FALSE(physics().contains(bad.to_bits()));
 }
 
+TEST(PhysicsPluginTest, EventDebugForm) {
+  using Kind = CollisionEvent::Kind;
+  const Entity a{3, 0};
+  const Entity b{7, 1};
+  EXPECT_EQ(to_string(EntityCollisionEvent{Kind::Started, a, b, true, false}), "Started(3v0, 7v1, SENSOR)");
+  EXPECT_EQ(to_string(EntityCollisionEvent{Kind::Stopped, a, b, true, true}), "Stopped(3v0, 7v1, SENSOR | REMOVED)");
+  EXPECT_EQ(to_string(EntityCollisionEvent{Kind::Stopped, b, a, false, true}), "Stopped(7v1, 3v0, REMOVED)");
+  EXPECT_EQ(to_string(EntityCollisionEvent{Kind::Started, a, b, false, false}), "Started(3v0, 7v1, none)");
+}
+
 TEST(PhysicsPluginTest, BuildsIntoTheFixedStep) {
   app::App app;
   app.add_plugins(PhysicsPlugin{});
