@@ -2,7 +2,8 @@
 // Time per physics step of a busy arena (1 000 x 2 800 px between walls):
 // 500 dynamic mobs (compound colliders, scale 3) bouncing around, and 2 000
 // sensor projectiles of two factions at 1 600 px/s flying through them and
-// through each other. Variants: mobs only, projectiles only.
+// through each other. Variants: mobs only, projectiles only, and a busy moment
+// of play (100 mobs, 300 projectiles).
 #include "engine/physics/physics_world.hpp"
 
 #include <benchmark/benchmark.h>
@@ -89,7 +90,7 @@ void BM_ArenaStep(benchmark::State& state) {
   }
   state.counters["events_per_step"] = benchmark::Counter(static_cast<double>(events) / static_cast<double>(state.iterations()));
 }
-BENCHMARK(BM_ArenaStep)->Args({500, 2000})->Args({500, 0})->Args({0, 2000})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArenaStep)->Args({500, 2000})->Args({500, 0})->Args({0, 2000})->Args({100, 300})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
