@@ -214,6 +214,18 @@ TEST(SensorEventsTest, ProjectilesOfDifferentFactionsMeet) {
   }
 }
 
+TEST(SensorEventsTest, FarFlungBodiesDoNotBreakTheSearch) {
+  PhysicsWorld world;
+  world.add_body(1, BodyDesc{.position = {-1e8f, 3e7f}, .collider = shot({0x9, 0xFFFFFFF4})});
+  world.add_body(2, BodyDesc{.position = {1e8f, -1e8f}, .collider = shot({0x9, 0xFFFFFFF4})});
+  world.add_body(3, BodyDesc{.position = {0.0f, 0.0f}, .collider = shot({0x9, 0xFFFFFFF4})});
+  world.add_body(4, BodyDesc{.position = {2.0f, 2.0f}, .collider = with_events(ColliderDesc::box({3.0f, 3.0f}))});
+  world.step();
+  const auto events = world.drain_events();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_TRUE(events[0].involves(3, 4));
+}
+
 TEST(SensorEventsTest, PairsWithoutADynamicBodyAreNotReported) {
   PhysicsWorld world;
   ColliderDesc gate = with_events(ColliderDesc::box({100.0f, 25.0f}));
