@@ -1,5 +1,7 @@
 #include "src/options/input.hpp"
 
+#include "engine/input/action_state.hpp"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -121,6 +123,10 @@ InputsResource build_input_maps(const InputBindings& bindings) {
   add_pairs(inputs.player_keyboard, bindings.player_mouse);
   add_pairs(inputs.player_gamepad, bindings.player_gamepad);
   return inputs;
+}
+
+void spawn_menu_explorer_system(engine::ecs::Res<InputsResource> inputs, engine::ecs::Commands commands) {
+  commands.spawn(ei::ActionState<MenuAction>{}, inputs->menu, zephyrion_interface::input::MainMenuExplorer{});
 }
 
 }  // namespace zephyrion::options::input

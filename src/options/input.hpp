@@ -16,6 +16,7 @@
 // Other(u16). An unknown name fails naming the enumeration `KeyCode`,
 // `GamepadButton`, `MouseButton` or `NativeKeyCode`.
 
+#include "engine/ecs/ecs.hpp"
 #include "engine/input/buttons.hpp"
 #include "engine/input/key_code.hpp"
 #include "engine/ron/reader.hpp"
@@ -58,6 +59,10 @@ engine::ron::Expected<InputBindings, std::string> read_input_bindings_file(const
 // from player_keyboard then player_mouse, `player_gamepad` from player_gamepad;
 // repeated pairs count once; no associated gamepad.
 InputsResource build_input_maps(const InputBindings& bindings);
+
+// Start-up: spawns the one shared menu-input entity: an empty MenuAction
+// action state, a copy of InputsResource::menu and MainMenuExplorer.
+void spawn_menu_explorer_system(engine::ecs::Res<InputsResource> inputs, engine::ecs::Commands commands);
 
 }  // namespace zephyrion::options::input
 

@@ -1,0 +1,44 @@
+#include "src/options/window_keys.hpp"
+
+#include "engine/window/icon.hpp"
+
+#include <spdlog/spdlog.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <variant>
+
+namespace zephyrion::options::display {
+
+namespace ecs = engine::ecs;
+namespace window = engine::window;
+
+void set_window_icon(ecs::World& world) {
+  ecs::Query<ecs::Entity, ecs::With<window::PrimaryWindow>> primary(world, 0, world.change_tick());
+  const auto entity = primary.single();
+  if (!entity) ecs::fail(entity.message());
+  const auto* handle = world.try_resource<window::PrimaryWindowHandle>();
+  if (handle == nullptr || handle->window == nullptr || handle->entity != entity.value) {
+    ecs::fail("The primary window has no native window");
+  }
+  auto loaded = window::load_icon_image(std::filesystem::current_path() / kWindowIconPath);
+  if (auto* error = std::get_if<std::string>(&loaded)) {
+    spdlog::error("Failed to open icon path {}", *error);
+    return;
+  }
+  if (!handle->window->set_icon(std::get<window::IconImage>(loaded))) {
+    throw std::runtime_error("Failed to set icons");
+  }
+}
+
+void toggle_fullscreen_system(
+    ecs::Res<engine::input::InputDevices> devices,
+    ecs::Query<ecs::Mut<window::WindowSettings>, ecs::With<window::PrimaryWindow>> windows) {
+  auto settings = windows.single();
+  if (!settings) ecs::fail(settings.message());
+  if (!devices->keyboard.just_pressed(engine::input::KeyCode::KeyF)) return;
+  window::toggle_borderless_fullscreen(*settings.value);
+}
+
+}  // namespace zephyrion::options::display
