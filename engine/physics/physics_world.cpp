@@ -721,6 +721,14 @@ void Callbacks::SayGoodbye(b2Joint* joint) { impl_.joint_goodbye(joint); }
 
 struct PhysicsWorld::Impl : WorldState {};
 
+std::string body_desc_error(const BodyDesc& desc) {
+  if (!finite(desc.position) || !finite(desc.angle) || !finite(desc.scale) || !finite(desc.linear_velocity) ||
+      !finite(desc.angular_velocity))
+    return "position, angle, scale or velocity is not finite";
+  if (desc.collider) return describe_collider_error(*desc.collider);
+  return {};
+}
+
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
 PhysicsWorld::~PhysicsWorld() = default;
 PhysicsWorld::PhysicsWorld(PhysicsWorld&&) noexcept = default;
@@ -755,16 +763,9 @@ bool PhysicsWorld::add_body(BodyId id, const BodyDesc& desc) {
     spdlog::error("physics: add_body refused: id {} already has a body", id);
     return false;
   }
-  if (!finite(desc.position) || !finite(desc.angle) || !finite(desc.scale) || !finite(desc.linear_velocity) ||
-      !finite(desc.angular_velocity)) {
-    spdlog::error("physics: add_body refused for id {}: position, angle, scale or velocity is not finite", id);
+  if (std::string why = body_desc_error(desc); !why.empty()) {
+    spdlog::error("physics: add_body refused for id {}: {}", id, why);
     return false;
-  }
-  if (desc.collider) {
-    if (std::string why = describe_collider_error(*desc.collider); !why.empty()) {
-      spdlog::error("physics: add_body refused for id {}: {}", id, why);
-      return false;
-    }
   }
   auto rec = std::make_unique<BodyRecord>();
   BodyRecord& r = *rec;

@@ -54,9 +54,13 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace engine::physics {
+
+// Why add_body would refuse this description; empty when it is acceptable.
+std::string body_desc_error(const BodyDesc& desc);
 
 class PhysicsWorld {
  public:

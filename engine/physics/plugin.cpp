@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace engine::physics {
@@ -41,7 +42,9 @@ struct Known {
 struct SyncState {
   std::unordered_map<std::uint64_t, Known> known;
   std::vector<Entity> bodies;  // this run's entities with a body
+  std::unordered_set<std::uint64_t> refused;  // entities whose body description was refused (logged once)
   glm::vec2 gravity{0.0f};
+  bool bad_timestep_logged = false;
 };
 
 }  // namespace detail
@@ -145,10 +148,14 @@ void add_entity(World& w, PhysicsWorld& pw, detail::SyncState& sync, Entity e) {
   desc.locked_rotation = k.locked;
   desc.ccd = k.ccd;
   desc.collider = k.collider;
-  if (!pw.add_body(e.to_bits(), desc)) {
-    spdlog::error("physics: entity {} gets no body", ecs::to_string(e));
+  // A refused description is tried again every run (the game may mend it) but logged once.
+  if (std::string why = body_desc_error(desc); !why.empty()) {
+    if (sync.refused.insert(e.to_bits()).second)
+      spdlog::error("physics: entity {} gets no body: {}", ecs::to_string(e), why);
     return;
   }
+  if (!pw.add_body(e.to_bits(), desc)) return;
+  sync.refused.erase(e.to_bits());
   sync.known.emplace(e.to_bits(), std::move(k));
 }
 
@@ -271,6 +278,8 @@ void physics_step_system(World& w) {
     it = sync.known.erase(it);
   }
 
+  std::erase_if(sync.refused, [&](std::uint64_t bits) { return !w.alive(Entity::from_bits(bits)); });
+
   // 2. New bodies and the game's writes.
   sync.bodies.clear();
   collect<RigidBody>(w, sync.bodies, false);
@@ -301,8 +310,16 @@ void physics_step_system(World& w) {
   pw.set_active(cfg.physics_pipeline_active);
   const int substeps = std::max(1, cfg.timestep_mode.substeps);
   const float dt = cfg.timestep_mode.dt / static_cast<float>(substeps);
-  if (cfg.physics_pipeline_active && pw.set_timestep(dt)) {
-    for (int i = 0; i < substeps; ++i) pw.step();
+  if (cfg.physics_pipeline_active) {
+    if (std::isfinite(dt) && dt > 0.0f) {
+      pw.set_timestep(dt);
+      for (int i = 0; i < substeps; ++i) pw.step();
+      sync.bad_timestep_logged = false;
+    } else if (!sync.bad_timestep_logged) {
+      spdlog::error("physics: time step {} s in {} substeps is not a positive finite time; not stepping",
+                    cfg.timestep_mode.dt, cfg.timestep_mode.substeps);
+      sync.bad_timestep_logged = true;
+    }
   }
 
   // 4. Read back.

@@ -176,6 +176,17 @@ TEST_F(PluginTest, PipelineOffStandsStill) {
   EXPECT_NEAR(world.get<Transform>(ship).translation.x, 100.0f / 60.0f, 1e-3f);
 }
 
+TEST_F(PluginTest, SubstepsSplitTheStepAndABadTimestepStopsIt) {
+  const Entity ship = world.spawn(Transform{}, RigidBody::dynamic(), Collider::cuboid(5.0f, 5.0f), Velocity{{60.0f, 0.0f}, 0.0f});
+  world.resource_mut<PhysicsConfig>().timestep_mode = TimestepMode{1.0f / 60.0f, 4};
+  steps(1);
+  EXPECT_NEAR(world.get<Transform>(ship).translation.x, 1.0f, 1e-3f);
+  EXPECT_FLOAT_EQ(physics().timestep(), 1.0f / 240.0f);
+  world.resource_mut<PhysicsConfig>().timestep_mode = TimestepMode{NAN, 1};
+  steps(3);
+  EXPECT_NEAR(world.get<Transform>(ship).translation.x, 1.0f, 1e-3f);
+}
+
 TEST_F(PluginTest, BadValuesAreRefusedAndTheBodyKeepsItsState) {
   const Entity ship = world.spawn(Transform{}, RigidBody::dynamic(), Collider::cuboid(5.0f, 5.0f), Velocity{{60.0f, 0.0f}, 0.0f});
   steps(1);
@@ -184,8 +195,11 @@ TEST_F(PluginTest, BadValuesAreRefusedAndTheBodyKeepsItsState) {
   EXPECT_NEAR(world.get<Transform>(ship).translation.x, 2.0f, 1e-3f);
   EXPECT_NEAR(world.get<Velocity>(ship).linvel.x, 60.0f, 1e-3f) << "the last good velocity is written back";
   const Entity bad = world.spawn(Transform::from_xyz(INFINITY, 0.0f, 0.0f), RigidBody::dynamic(), Collider::cuboid(5.0f, 5.0f));
-  steps(1);
+  steps(3);
   EXPECT_FALSE(physics().contains(bad.to_bits()));
+  world.get_mut<Transform>(bad).translation.x = 0.0f;  // mended: the body comes
+  steps(1);
+  EXPECT_TRUE(physics().contains(bad.to_bits()));
 }
 
 TEST(PhysicsPluginTest, EventDebugForm) {
