@@ -37,6 +37,14 @@ build-test: deps
 
 test: build-test
 	ctest --test-dir build/test --output-on-failure -j $(JOBS)
+	./fuzz/run.sh -runs=$(FUZZ_RUNS)
+
+# The object-notation reader under libFuzzer (clang). `make test` runs it
+# briefly; `make fuzz FUZZ_TIME=600` runs it for ten minutes.
+FUZZ_RUNS ?= 20000
+FUZZ_TIME ?= 300
+fuzz: deps
+	./fuzz/run.sh -max_total_time=$(FUZZ_TIME)
 
 bench: deps
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DZEPHYRION_TESTS=OFF -DZEPHYRION_BENCH=ON
