@@ -10,6 +10,7 @@
 #include <mutex>
 #include <thread>
 
+#include <SDL.h>
 #include <spdlog/spdlog.h>
 
 #include "engine/assets/manifest.hpp"
@@ -85,7 +86,12 @@ struct AssetServer::Shared {
       {
         std::unique_lock lock(mutex);
         wake.wait(lock, [&] { return stop || !jobs.empty(); });
-        if (stop) return;
+        if (stop) {
+          // The sound decoders report through SDL, which keeps its error text
+          // per thread; free it before this thread ends.
+          SDL_TLSCleanup();
+          return;
+        }
         job = std::move(jobs.front());
         jobs.pop_front();
       }

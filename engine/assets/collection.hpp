@@ -59,6 +59,12 @@ namespace detail {
 void check_layout_fits(std::string_view collection, const std::string& layout_key, const render::AtlasLayout& layout,
                        const std::string& image_key, const Image& image);
 
+// `Folder` and `Files` entries resolve to a list, whatever the number of
+// their files (one file included), so no single field can take them.
+inline bool resolves_to_list(const ManifestEntry& entry) {
+  return std::holds_alternative<FolderEntry>(entry) || std::holds_alternative<FilesEntry>(entry);
+}
+
 // Starts the loads an entry asks for; returns the handles to wait for.
 std::vector<UntypedHandle> start_entry(AssetServer& server, const ManifestEntry& entry);
 // The handles an entry resolves to (after loading); layouts are made here.
@@ -119,7 +125,9 @@ C create_collection(ecs::World& world) {
               std::string key(f.key);
               const ManifestEntry& entry = *world.resource<AssetKeys>().find(key);
               auto handles = detail::resolve_entry(world, entry);
-              if (handles.size() != 1) detail::not_single(key, Collection<C>::name, entry, handles);
+              if (handles.size() != 1 || detail::resolves_to_list(entry)) {
+                detail::not_single(key, Collection<C>::name, entry, handles);
+              }
               H typed = H::typed_from(handles.front());
               if (typed.is_null()) detail::wrong_kind(key, Collection<C>::name, detail::kind_name<T>(), handles.front());
               out.*(f.member) = typed;
