@@ -1,0 +1,34 @@
+#include "src/spawnable/plugin.hpp"
+
+#include <stdexcept>
+#include <utility>
+
+#include <spdlog/spdlog.h>
+
+#include "src/spawnable/mob/events.hpp"
+#include "zephyrion_interface/src/spawnable.hpp"
+
+namespace zephyrion::spawnable {
+
+void SpawnablePlugin::build(engine::app::App& app) const {
+  SpawnableData data;
+  try {
+    data = load_spawnable_data(texts);
+  } catch (const std::runtime_error& error) {
+    spdlog::error("{}", error.what());
+    throw;
+  }
+  app.insert_resource(std::move(data.behavior_sequences));
+  app.insert_resource(std::move(data.mobs));
+  app.insert_resource(std::move(data.mob_segments));
+  app.insert_resource(std::move(data.projectiles));
+  app.insert_resource(std::move(data.consumables));
+
+  app.add_event<zephyrion_interface::spawnable::SpawnMobEvent>();
+  app.add_event<behavior_sequence::MobBehaviorUpdateEvent>();
+  app.add_event<zephyrion_interface::spawnable::MobDestroyedEvent>();
+  app.add_event<zephyrion_interface::spawnable::MobSegmentDestroyedEvent>();
+  app.add_event<mob::BossesDestroyedEvent>();
+}
+
+}  // namespace zephyrion::spawnable

@@ -1,0 +1,108 @@
+// The projectile data: `ProjectileData`, one record per `ProjectileType`.
+//
+// The built-in text `projectiles.ron` is one map from `ProjectileType` to
+// `ProjectileData` (read in spawnable/data_texts.hpp into
+// `ProjectileResource`). Every field is required; keys that are no field (the
+// built-in text's `collider_dimensions`) are skipped.
+#pragma once
+
+#include <array>
+#include <string_view>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+#include "zephyrion_interface/src/animation.hpp"
+#include "zephyrion_interface/src/spawnable.hpp"
+
+namespace zephyrion::spawnable::projectile {
+
+namespace projectile_behavior {
+struct ExplodeOnIntersection {
+  friend constexpr bool operator==(ExplodeOnIntersection, ExplodeOnIntersection) noexcept { return true; }
+};
+struct ExplodeOnContact {
+  friend constexpr bool operator==(ExplodeOnContact, ExplodeOnContact) noexcept { return true; }
+};
+struct DealDamageOnIntersection {
+  friend constexpr bool operator==(DealDamageOnIntersection, DealDamageOnIntersection) noexcept { return true; }
+};
+struct DealDamageOnContact {
+  friend constexpr bool operator==(DealDamageOnContact, DealDamageOnContact) noexcept { return true; }
+};
+// Written `TimedDespawn((despawn_time: 2.5))`.
+struct TimedDespawn {
+  float despawn_time = 0.0f;
+  friend bool operator==(const TimedDespawn&, const TimedDespawn&) = default;
+};
+}  // namespace projectile_behavior
+
+using ProjectileBehavior =
+    std::variant<projectile_behavior::ExplodeOnIntersection, projectile_behavior::ExplodeOnContact,
+                 projectile_behavior::DealDamageOnIntersection, projectile_behavior::DealDamageOnContact,
+                 projectile_behavior::TimedDespawn>;
+inline constexpr std::array<std::string_view, 5> projectile_behavior_names{
+    "ExplodeOnIntersection", "ExplodeOnContact", "DealDamageOnIntersection", "DealDamageOnContact", "TimedDespawn"};
+
+struct ProjectileData {
+  zephyrion_interface::spawnable::ProjectileType projectile_type;
+  std::vector<zephyrion_interface::spawnable::SpawnableBehavior> spawnable_behaviors;
+  std::vector<ProjectileBehavior> projectile_behaviors;
+  zephyrion_interface::animation::AnimationData animation;
+  float z_level = 0.0f;
+  zephyrion_interface::spawnable::ColliderData collider;
+  bool is_solid = false;
+  zephyrion_interface::spawnable::RgbaColor bloom_color;
+};
+
+struct ProjectileResource {
+  std::unordered_map<zephyrion_interface::spawnable::ProjectileType, ProjectileData> projectiles;
+};
+
+}  // namespace zephyrion::spawnable::projectile
+
+// ---------------------------------------------------------------- text forms
+
+template <>
+struct engine::ron::Record<zephyrion::spawnable::projectile::projectile_behavior::TimedDespawn> {
+  using T = zephyrion::spawnable::projectile::projectile_behavior::TimedDespawn;
+  static constexpr std::string_view name = "TimedDespawn";
+  static constexpr auto fields = std::tuple{field("despawn_time", &T::despawn_time)};
+};
+
+template <>
+struct engine::ron::Enum<zephyrion::spawnable::projectile::ProjectileBehavior> {
+  static constexpr std::string_view name = "ProjectileBehavior";
+  static constexpr auto variants = std::tuple{
+      unit("ExplodeOnIntersection", zephyrion::spawnable::projectile::projectile_behavior::ExplodeOnIntersection{}),
+      unit("ExplodeOnContact", zephyrion::spawnable::projectile::projectile_behavior::ExplodeOnContact{}),
+      unit("DealDamageOnIntersection",
+           zephyrion::spawnable::projectile::projectile_behavior::DealDamageOnIntersection{}),
+      unit("DealDamageOnContact", zephyrion::spawnable::projectile::projectile_behavior::DealDamageOnContact{}),
+      record<zephyrion::spawnable::projectile::projectile_behavior::TimedDespawn>("TimedDespawn"),
+  };
+};
+
+template <>
+struct engine::ron::Record<zephyrion::spawnable::projectile::ProjectileData> {
+  using T = zephyrion::spawnable::projectile::ProjectileData;
+  static constexpr std::string_view name = "ProjectileData";
+  static constexpr auto fields = std::tuple{
+      field("projectile_type", &T::projectile_type),
+      field("spawnable_behaviors", &T::spawnable_behaviors),
+      field("projectile_behaviors", &T::projectile_behaviors),
+      field("animation", &T::animation),
+      field("z_level", &T::z_level),
+      field("collider", &T::collider),
+      field("is_solid", &T::is_solid),
+      field("bloom_color", &T::bloom_color),
+  };
+};
+
+// `projectiles.ron` is a bare map from `ProjectileType` to `ProjectileData`.
+template <>
+struct engine::ron::Custom<zephyrion::spawnable::projectile::ProjectileResource> {
+  static void read(Parser& p, zephyrion::spawnable::projectile::ProjectileResource& out) {
+    engine::ron::read(p, out.projectiles);
+  }
+};

@@ -1,0 +1,14 @@
+#include <gtest/gtest.h>
+
+#include "src/loot/loot.hpp"
+#include "src/loot/plugin.hpp"
+
+namespace {
+
+TEST(LootPlugin, InsertsTheLootLists) {
+  engine::app::App app;
+  app.add_plugins(zephyrion::loot::LootPlugin{});
+  EXPECT_EQ(app.world().resource<zephyrion::loot::LootDropsResource>().drops.size(), 4u);
+}
+
+}  // namespace
