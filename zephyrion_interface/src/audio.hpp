@@ -11,14 +11,22 @@
 //     SoundEffectType squish = SoundEffectType::collision_sound(CollisionSoundType::Squishy);
 //   In a data text: `MobHit`, `Collision(Squishy)`, `Collision(Normal,)`.
 // - BGMusicType: a music track (`Game`, `Boss`, `BossTransition`, `Main`).
+// - PlaySoundEffectEvent: asks for one sound effect.
+// - ChangeBackgroundMusicEvent: ends the music that plays (fading out over
+//   `fade_out`, else with the audio engine's short default fade) and, when
+//   `bg_music_type` is given, starts that track: looped from `loop_from`
+//   seconds when given (once otherwise), fading in over `fade_in` when given.
+//   src/audio serves both events.
 //
 // All three are bound to the object-notation reader (engine/ron): a name
 // outside the set fails naming the enumeration, the name found and the
 // expected names; `Collision` without its parenthesised payload fails.
 
+#include <chrono>
 #include <compare>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <tuple>
 
@@ -67,6 +75,17 @@ struct SoundEffectType {
 
   friend constexpr bool operator==(const SoundEffectType&, const SoundEffectType&) = default;
   friend constexpr auto operator<=>(const SoundEffectType&, const SoundEffectType&) = default;
+};
+
+struct PlaySoundEffectEvent {
+  SoundEffectType sound_effect_type;
+};
+
+struct ChangeBackgroundMusicEvent {
+  std::optional<double> loop_from;          // seconds; absent: the track plays once
+  std::optional<BGMusicType> bg_music_type; // absent: only end the music that plays
+  std::optional<std::chrono::nanoseconds> fade_in;
+  std::optional<std::chrono::nanoseconds> fade_out;
 };
 
 }  // namespace zephyrion_interface::audio
