@@ -1,6 +1,7 @@
 #include "src/options/input.hpp"
 
 #include "engine/input/action_state.hpp"
+#include "src/options/config.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -93,6 +94,7 @@ std::string with_field(std::string_view field, std::string_view list) {
 
 TEST(InputBindingsDefault, IsTheExpectedSizeAndReadsAllPairsInOrder) {
   ASSERT_EQ(kDefaultText.size(), 1530u);
+  EXPECT_EQ(kDefaultText, zephyrion::options::default_input_text) << "the text start-up writes";
   const auto bindings = read_input_bindings(kDefaultText);
   ASSERT_TRUE(bindings) << bindings.error().message();
   InputBindings expected;
