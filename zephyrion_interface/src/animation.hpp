@@ -10,14 +10,28 @@
 //     AnimationDirection::forward(), AnimationDirection::ping_pong(PingPongDirection::Backward)
 // - AnimationData: the record of the data texts, `(direction: Forward,
 //   frame_duration: 0.1)`, fields in any order, optionally named
-//   `AnimationData`; both fields required, unknown keys skipped.
+//   `AnimationData`; both fields required, unknown keys skipped. A
+//   frame_duration that is negative, NaN or infinite is rejected when the text
+//   is read (a timer cannot take it, so it would otherwise stop the game when
+//   the first such sprite is spawned).
+// - AnimationComponent: the animation state of an animated entity, a
+//   repeating timer whose period is the frame duration and the current
+//   direction (a `PingPong` payload is written back as the animation turns).
+//   `AnimationComponent::from_data` builds it the way every spawner does: a
+//   new repeating timer of `frame_duration` seconds with nothing elapsed and
+//   a copy of the direction. A negative or non-finite duration counts as 0
+//   (a step every frame).
 // - AnimationCompletedEvent: a `Forward` animation has just wrapped to frame 0.
 
+#include <cmath>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <tuple>
 
 #include "engine/ecs/entity.hpp"
 #include "engine/ron/binding.hpp"
+#include "engine/time/timer.hpp"
 
 namespace zephyrion_interface::animation {
 
@@ -43,6 +57,15 @@ struct AnimationData {
   float frame_duration = 0.0f;  // seconds each frame is shown
 
   friend constexpr bool operator==(const AnimationData&, const AnimationData&) = default;
+};
+
+struct AnimationComponent {
+  engine::time::Timer timer;
+  AnimationDirection direction;
+
+  static AnimationComponent from_data(const AnimationData& data);
+  // A repeating timer of `frame_duration` seconds and the given direction.
+  static AnimationComponent make(float frame_duration, AnimationDirection direction);
 };
 
 struct AnimationCompletedEvent {
@@ -77,4 +100,10 @@ struct engine::ron::Record<zephyrion_interface::animation::AnimationData> {
       field("direction", &T::direction),
       field("frame_duration", &T::frame_duration),
   };
+  static std::optional<std::string> validate(const T& data) {
+    if (!std::isfinite(data.frame_duration) || data.frame_duration < 0.0f) {
+      return "frame_duration must be a finite number of seconds, 0 or more";
+    }
+    return std::nullopt;
+  }
 };

@@ -55,6 +55,13 @@ TEST(AnimationDataText, Faults) {
                                    : r.error().name;
     EXPECT_EQ(detail, c.detail) << c.text;
   }
+  for (const char* duration : {"-0.1", "NaN", "inf", "-inf"}) {
+    const auto r = from_str<AnimationData>(std::string("(direction: Forward, frame_duration: ") + duration + ")");
+    ASSERT_FALSE(r) << duration;
+    EXPECT_EQ(r.error().message(),
+              "1:1: Invalid `AnimationData`: frame_duration must be a finite number of seconds, 0 or more");
+  }
+  EXPECT_TRUE(from_str<AnimationData>("(direction: Forward, frame_duration: 0)"));  // steps every frame
   EXPECT_EQ(from_str<AnimationData>("(direction: Up, frame_duration: 0.1)").error().expected,
             (std::vector<std::string>{"None", "Forward", "PingPong"}));
 }
