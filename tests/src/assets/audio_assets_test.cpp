@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -11,6 +14,7 @@
 
 #include "engine/app/app.hpp"
 #include "engine/assets/asset_server.hpp"
+#include "engine/assets/assets.hpp"
 #include "engine/ecs/error.hpp"
 #include "engine/random/random.hpp"
 
@@ -84,6 +88,137 @@ TEST(GameAudioAssetsCollection, LoadStopsAtTheEarliestMissingKeyInTableOrder) {
       EXPECT_EQ(std::string(e.what()), c.message);
     }
     app.world().resource_mut<engine::assets::AssetServer>().wait_idle();
+  }
+}
+
+// A temporary asset root with a tiny sound file per key ("sounds/<name>.wav",
+// 16-bit stereo PCM at 48 kHz) and a 1x1 bitmap, written by the test itself.
+class SoundFilesRoot {
+ public:
+  SoundFilesRoot()
+      : root_(std::filesystem::temp_directory_path() /
+              ("zephyrion_audio_assets_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+               std::to_string(reinterpret_cast<std::uintptr_t>(this)))) {
+    std::filesystem::create_directories(root_ / "sounds");
+    for (const auto& key : kKeys) write_wav(root_ / file_of(key));
+    write_bmp(root_ / "sounds" / "picture.bmp");
+  }
+  ~SoundFilesRoot() {
+    std::error_code ignored;
+    std::filesystem::remove_all(root_, ignored);
+  }
+  const std::filesystem::path& path() const { return root_; }
+  static std::string file_of(const std::string& key) { return "sounds/" + key.substr(7) + ".wav"; }
+
+ private:
+  static void put(std::ofstream& out, std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.put(static_cast<char>((v >> (8 * i)) & 0xff));
+  }
+  static void write_wav(const std::filesystem::path& file) {
+    std::ofstream out(file, std::ios::binary);
+    const std::uint32_t data_bytes = 16 * 2 * 2;  // 16 frames, 2 channels, 2 bytes
+    out << "RIFF";
+    put(out, 36 + data_bytes, 4);
+    out << "WAVEfmt ";
+    put(out, 16, 4);
+    put(out, 1, 2);          // PCM
+    put(out, 2, 2);          // channels
+    put(out, 48000, 4);      // rate
+    put(out, 48000 * 4, 4);  // bytes per second
+    put(out, 4, 2);          // block align
+    put(out, 16, 2);         // bits
+    out << "data";
+    put(out, data_bytes, 4);
+    for (std::uint32_t i = 0; i < data_bytes; ++i) out.put(0);
+  }
+  static void write_bmp(const std::filesystem::path& file) {
+    std::ofstream out(file, std::ios::binary);
+    out << "BM";
+    put(out, 58, 4);
+    put(out, 0, 4);
+    put(out, 54, 4);
+    put(out, 40, 4);  // BITMAPINFOHEADER
+    put(out, 1, 4);   // width
+    put(out, 1, 4);   // height
+    put(out, 1, 2);   // planes
+    put(out, 24, 2);  // bits
+    put(out, 0, 4);   // no compression
+    put(out, 4, 4);   // image bytes
+    for (int i = 0; i < 4; ++i) put(out, 0, 4);
+    put(out, 0x00ff00, 4);  // one green pixel, padded to 4 bytes
+  }
+
+  std::filesystem::path root_;
+};
+
+struct LoadedApp {
+  engine::app::App app;
+  explicit LoadedApp(const SoundFilesRoot& root, const std::map<std::string, engine::assets::ManifestEntry>& overrides = {}) {
+    app.add_plugins(engine::assets::AssetPlugin{.root = root.path().string()});
+    auto& keys = app.world().resource_mut<engine::assets::AssetKeys>();
+    for (const auto& key : kKeys) {
+      auto it = overrides.find(key);
+      keys.entries.insert_or_assign(key, it != overrides.end() ? it->second
+                                                               : engine::assets::ManifestEntry(engine::assets::FileEntry{
+                                                                     SoundFilesRoot::file_of(key)}));
+    }
+  }
+  // The load step, then (once everything has loaded) the create step.
+  GameAudioAssets load_and_create() {
+    auto& world = app.world();
+    engine::assets::load_collection<GameAudioAssets>(world);
+    auto& server = world.resource_mut<engine::assets::AssetServer>();
+    server.wait_idle();
+    server.apply_finished(world);
+    return engine::assets::create_collection<GameAudioAssets>(world);
+  }
+};
+
+TEST(GameAudioAssetsCollection, BuiltFromSoundFilesEveryFieldHoldsItsKeysLoadedClip) {
+  const SoundFilesRoot root;
+  LoadedApp loaded(root);
+  const GameAudioAssets assets = loaded.load_and_create();
+  const auto& sources = loaded.app.world().resource<engine::assets::Assets<AudioSource>>();
+  std::size_t i = 0;
+  std::apply(
+      [&](const auto&... f) {
+        (
+            [&] {
+              const auto& handle = assets.*(f.member);
+              EXPECT_EQ(handle.path(), SoundFilesRoot::file_of(kKeys[i])) << kKeys[i];
+              const AudioSource* source = sources.get(handle);
+              ASSERT_NE(source, nullptr) << kKeys[i];
+              EXPECT_EQ(source->clip->status(), engine::audio::ClipStatus::Ready) << kKeys[i];
+              ++i;
+            }(),
+            ...);
+      },
+      Collection<GameAudioAssets>::fields);
+  EXPECT_EQ(i, 30u);
+}
+
+TEST(GameAudioAssetsCollection, EntriesThatAreNotOneSoundStopTheCreateStep) {
+  struct Case {
+    std::string key;
+    engine::assets::ManifestEntry entry;
+    std::string message_start;
+  };
+  const Case cases[] = {
+      {"sounds.main_music", engine::assets::FilesEntry{{"sounds/game_music.wav", "sounds/boss_music.wav"}},
+       "The dynamic asset 'sounds.main_music' cannot be created. The asset collection GameAudioAssets expected it "
+       "to resolve to `Single(handle)`, but "},
+      {"sounds.button_confirm", engine::assets::FileEntry{"sounds/picture.bmp"},
+       "The asset 'sounds.button_confirm' of the asset collection GameAudioAssets should be of kind AudioSource"},
+  };
+  const SoundFilesRoot root;
+  for (const auto& c : cases) {
+    LoadedApp loaded(root, {{c.key, c.entry}});
+    try {
+      loaded.load_and_create();
+      ADD_FAILURE() << "no error for " << c.key;
+    } catch (const engine::ecs::EcsError& e) {
+      EXPECT_TRUE(std::string(e.what()).starts_with(c.message_start)) << e.what();
+    }
   }
 }
 
