@@ -1,7 +1,64 @@
 #include "src/camera/camera.hpp"
 
+#include "src/camera/screen_shake.hpp"
+
 namespace zephyrion::camera {
 
-void CameraPlugin::build(engine::app::App&) {}
+using namespace engine::ecs;
+namespace render = engine::render;
+
+render::Camera camera_2d_settings() {
+  render::Camera camera = render::Camera::make_2d();
+  camera.order = 1;
+  camera.hdr = true;
+  camera.clear.mode = render::ClearMode::None;
+  camera.tonemapping = render::Tonemapping::Filmic;
+  camera.projection = render::Orthographic{-1000.0f, 1000.0f, 1.0f};
+  camera.bloom = render::BloomSettings{
+      .intensity = 0.05f,
+      .low_frequency_boost = 0.7f,
+      .low_frequency_boost_curvature = 0.95f,
+      .high_pass_frequency = 1.0f,
+      .prefilter_threshold = 1.0f,
+      .prefilter_threshold_softness = 0.2f,
+      .composite_mode = render::BloomCompositeMode::Additive,
+  };
+  return camera;
+}
+
+render::Camera camera_3d_settings() {
+  render::Camera camera = render::Camera::make_3d();
+  camera.order = 0;
+  camera.hdr = true;
+  camera.tonemapping = render::Tonemapping::Filmic;
+  camera.projection = render::Perspective{0.78539816339f, 0.1f, 10000.0f};
+  camera.bloom = render::BloomSettings{
+      .intensity = 0.15f,
+      .low_frequency_boost = 0.7f,
+      .low_frequency_boost_curvature = 0.95f,
+      .high_pass_frequency = 1.0f,
+      .prefilter_threshold = 0.0f,
+      .prefilter_threshold_softness = 0.0f,
+      .composite_mode = render::BloomCompositeMode::EnergyConserving,
+  };
+  return camera;
+}
+
+void setup_cameras_system(Commands commands, Res<game::GameParametersResource> params) {
+  const float z = params->camera_z;
+  commands.spawn(camera_2d_settings(), render::Camera2d{}, render::Transform::from_xyz(0.0f, 0.0f, z),
+                 ScreenShakeComponent{});
+  // Looking at the origin from (0, 0, z) along -z with +y up is the identity
+  // rotation; from the origin itself there is nothing to aim at.
+  commands.spawn(camera_3d_settings(), render::Camera3d{}, render::Transform::from_xyz(0.0f, 0.0f, z));
+}
+
+void CameraPlugin::build(engine::app::App& app) {
+  app.add_event<zephyrion_interface::camera::ScreenShakeEvent>();
+  app.add_event<zephyrion_interface::health::DamageDealtEvent>();
+  app.add_systems(engine::app::Startup, system(setup_cameras_system, "setup_cameras_system"));
+  app.add_systems(engine::app::Update, systems(system(shake_screen, "shake_screen"), system(add_trauma, "add_trauma"),
+                                               system(shake_screen_on_player_damage, "shake_screen_on_player_damage")));
+}
 
 }  // namespace zephyrion::camera
