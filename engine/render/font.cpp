@@ -146,14 +146,6 @@ struct Font::Impl {
     return glyphs.emplace(key, std::move(g)).first->second;
   }
 
-  float kerning(FT_UInt left, FT_UInt right, int px) {
-    if (left == 0 || right == 0 || !FT_HAS_KERNING(face)) return 0.0F;
-    set_size(px);
-    FT_Vector delta{};
-    if (FT_Get_Kerning(face, left, right, FT_KERNING_DEFAULT, &delta) != 0) return 0.0F;
-    return static_cast<float>(delta.x) / 64.0F;
-  }
-
   FontMetrics metrics(int px) {
     set_size(px);
     const auto& m = face->size->metrics;
@@ -256,12 +248,7 @@ TextLayout Font::layout(std::string_view text, float size, std::optional<float> 
   std::vector<std::u32string> lines;
   auto width_of = [&](const std::u32string& s) {
     float w = 0.0F;
-    FT_UInt prev = 0;
-    for (char32_t c : s) {
-      const Glyph& g = impl_->glyph(c, px);
-      w += impl_->kerning(prev, g.index, px) + g.advance;
-      prev = g.index;
-    }
+    for (char32_t c : s) w += impl_->glyph(c, px).advance;
     return w * scale;
   };
   std::size_t start = 0;
@@ -308,11 +295,8 @@ TextLayout Font::layout(std::string_view text, float size, std::optional<float> 
     if (justify == TextJustify::Center) x = (out.size.x - out.line_widths[li]) / 2.0F;
     if (justify == TextJustify::Right) x = out.size.x - out.line_widths[li];
     const float baseline = (m.ascent + static_cast<float>(li) * m.line_height) * scale;
-    FT_UInt prev = 0;
     for (char32_t c : lines[li]) {
       const Glyph& g = impl_->glyph(c, px);
-      x += impl_->kerning(prev, g.index, px) * scale;
-      prev = g.index;
       if (g.width > 0 && g.rows > 0) {
         out.glyphs.push_back(PositionedGlyph{c, {x + static_cast<float>(g.left) * scale,
                                                  baseline - static_cast<float>(g.top) * scale},

@@ -9,7 +9,9 @@
 // with a `max_width`, at spaces (a word longer than the width overflows on its
 // own line). Positions are in pixels, x right and y down from the block's
 // top-left; each line's baseline lies at ascent + line * line_height; lines are
-// justified within the widest line.
+// justified within the widest line. A line's width is exactly the sum of its
+// characters' `advance`s (no kerning), so a layout that measures with `advance`
+// agrees with what is drawn.
 //
 // Glyphs are rasterised at the size rounded to whole pixels (at most 256; larger
 // sizes scale that raster) and packed into 1024x1024 single-channel atlas pages

@@ -8,6 +8,10 @@
 
 #include "engine/render/readback.hpp"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace engine::render::testing {
 namespace {
 
@@ -43,13 +47,33 @@ struct GlContext {
       return;
     }
     renderer = std::make_unique<Renderer>();
+    warm_up();
+  }
+
+  // Mesa's software rasteriser keeps 112 bytes from its first draw that the
+  // leak checker reports when the process ends (any program that draws once
+  // shows it). The first draw runs here, with the leak checker looking away.
+  void warm_up() {
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_disable();
+#endif
+    Frame frame;
+    frame.size = {8, 8};
+    frame.cameras.push_back(Camera::make_2d());
+    frame.sprites.push_back(SpriteDraw{});
+    renderer->render(frame);
+    glFinish();
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_enable();
+#endif
   }
 
   ~GlContext() {
     renderer.reset();
     if (context != nullptr) SDL_GL_DeleteContext(context);
     if (window != nullptr) SDL_DestroyWindow(window);
-    SDL_Quit();
+    // No SDL_Quit: unloading the GL driver while it still holds memory makes
+    // that memory look leaked (the window module keeps it loaded likewise).
   }
 };
 
