@@ -19,8 +19,8 @@
 //   direction (a `PingPong` payload is written back as the animation turns).
 //   `AnimationComponent::from_data` builds it the way every spawner does: a
 //   new repeating timer of `frame_duration` seconds with nothing elapsed and
-//   a copy of the direction. A negative or non-finite duration counts as 0
-//   (a step every frame).
+//   a copy of the direction (the duration rounded to whole microseconds). A
+//   negative or non-finite duration counts as 0 (a step every frame).
 // - AnimationCompletedEvent: a `Forward` animation has just wrapped to frame 0.
 
 #include <cmath>
