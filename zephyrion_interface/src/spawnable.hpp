@@ -8,7 +8,14 @@
 //     names any of them;
 //   - the movement vocabulary: `SpawnableBehavior`, `SpawnableComponent`,
 //     `InitialMotion` and its conversion into a start velocity;
-//   - `DefenseInteraction`, `ColliderData` and the mob lifecycle events.
+//   - `DespawnTimerComponent` and `tick_despawn_timer`;
+//   - `DefenseInteraction`, `ColliderData`, `RgbaColor` (a colour as the data
+//     texts write it) and the mob lifecycle events.
+//
+// Every type that a data text holds is bound to the object-notation reader
+// (engine/ron) at the end of this header, together with `glm::vec2` (a pair
+// `(x, y)`). `ZEPHYRION_UNIT_ENUM(Type, "Name", names)` binds an enumeration
+// without payloads from its name table; the game's other data headers use it.
 //
 // All kinds are plain values: copied, compared and hashed by their whole
 // content, so `Enemy(CrustlingRight)` and `Enemy(CrustlingLeft)` are different

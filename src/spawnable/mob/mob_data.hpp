@@ -9,7 +9,10 @@
 // The records shared with the segment data live here too: `ColliderData`
 // (interface), `ThrusterData`, `JointType`, `MobSegmentAnchorPointData` (one
 // child segment hinged to its parent) and `MobSpawnerData` (one timed spawner;
-// a spawner map names groups of them).
+// a spawner map names groups of them). `MobSpawner` is the run-time form of a
+// `MobSpawnerData` (a repeating timer of its period); `make_mob_spawners`
+// builds a whole spawner map of them. Spawner periods are checked to be finite
+// and not negative when the text is read.
 #pragma once
 
 #include <array>

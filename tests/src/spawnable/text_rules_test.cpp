@@ -449,3 +449,26 @@ TEST(LoadRules, MobsMustNameSegmentsThatExist) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MobSpawners, RunTimeFormKeepsGroupsAndOrder) {
+  using zephyrion::spawnable::mob::MobSpawnerData;
+  using zephyrion_interface::weapon::SpawnPosition;
+  zephyrion::spawnable::mob::MobSpawnerMap map;
+  map["mobs-left"] = {MobSpawnerData{EnemyMobType::Pawn, 7.0f, SpawnPosition::global({-400.0f, 500.0f})},
+                      MobSpawnerData{EnemyMobType::Drone, 5.0f, SpawnPosition::global({-200.0f, 500.0f})}};
+  map["missile"] = {MobSpawnerData{EnemyMobType::Missile, 0.0f, SpawnPosition::local({0.0f, -70.0f})}};
+  const auto spawners = zephyrion::spawnable::mob::make_mob_spawners(map);
+  ASSERT_EQ(spawners.size(), 2u);
+  const auto& left = spawners.at("mobs-left");
+  ASSERT_EQ(left.size(), 2u);
+  EXPECT_EQ(left[1].mob_type, MobType{EnemyMobType::Drone});
+  EXPECT_EQ(left[1].position, SpawnPosition::global({-200.0f, 500.0f}));
+  EXPECT_EQ(left[1].timer.mode(), engine::time::TimerMode::Repeating);
+  EXPECT_EQ(left[1].timer.duration(), std::chrono::seconds(5));
+  EXPECT_EQ(left[1].timer.elapsed(), engine::time::Duration::zero());
+  EXPECT_EQ(spawners.at("missile")[0].timer.duration(), engine::time::Duration::zero());
+}
+
+}  // namespace
