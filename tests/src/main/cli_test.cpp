@@ -109,7 +109,7 @@ TEST(CommandLine, TableOfCommandLines) {
     SCOPED_TRACE(shown);
     const auto outcome = parse_command_line(c.args);
     EXPECT_EQ(outcome.options, c.options);
-    if (!c.options) EXPECT_EQ(outcome.exit_status, c.status);
+    EXPECT_EQ(outcome.exit_status, c.status);
     EXPECT_EQ(outcome.out, c.out);
     EXPECT_EQ(outcome.err, c.err);
   }
