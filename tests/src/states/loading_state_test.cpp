@@ -1,6 +1,8 @@
 // The asset-loading state with the generated asset pack (built by the target
 // `assets` into <source>/assets). Without the pack these tests are skipped.
 #include <gtest/gtest.h>
+#include <spdlog/sinks/ringbuffer_sink.h>
+#include <spdlog/spdlog.h>
 #include <stdlib.h>
 
 #include <cstdlib>
@@ -110,6 +112,8 @@ void expect_all_loaded(engine::ecs::World& w) {
 TEST(LoadingState, GeneratedPackReachesTheMainMenuOneFrameAfterTheLastCollection) {
   REQUIRE_PACK(pack);
   auto app = loading_app(*pack);
+  auto log = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(64);
+  spdlog::default_logger()->sinks().push_back(log);
   std::optional<int> all_created, menu;
   for (int i = 0; i < 300 && !menu && !app.exit_requested(); ++i) {
     frame(app);
@@ -120,6 +124,10 @@ TEST(LoadingState, GeneratedPackReachesTheMainMenuOneFrameAfterTheLastCollection
     }
     if (state(app) == AppStates::MainMenu) menu = i;
   }
+  std::erase(spdlog::default_logger()->sinks(), std::static_pointer_cast<spdlog::sinks::sink>(log));
+  std::string lines;
+  for (const auto& line : log->last_formatted()) lines += line;
+  EXPECT_NE(lines.find("Loading state 'LoadingAssets' is done"), std::string::npos) << lines;
   ASSERT_FALSE(app.exit_requested().has_value()) << "an asset of the pack failed to load";
   ASSERT_TRUE(all_created && menu);
   EXPECT_EQ(*menu, *all_created + 1);
@@ -203,20 +211,33 @@ TEST(LoadingState, KeyDefinedInTwoManifestsTakesTheLaterOne) {
   EXPECT_EQ(player.captain, player.juggernaut);
 }
 
-TEST(LoadingState, MissingItemManifestStopsAtTheFirstItemKey) {
+TEST(LoadingState, KeyNoManifestDefinesStopsTheProgram) {
   REQUIRE_PACK(pack);
-  EditedPack edited(*pack);
-  fs::remove(edited.root() / "item_assets.assets.ron");
-  auto app = loading_app(edited.root());
-  std::string message;
-  try {
-    for (int i = 0; i < 300 && state(app) != AppStates::MainMenu; ++i) frame(app);
-  } catch (const engine::ecs::EcsError& e) {
-    message = e.what();
+  struct Case {
+    const char* what;
+    void (*edit)(const EditedPack&);
+    const char* key;
+  };
+  const Case cases[] = {
+      {"item manifest deleted", [](const EditedPack& p) { fs::remove(p.root() / "item_assets.assets.ron"); },
+       "item_placeholder.layout"},
+      {"key written with a capital", [](const EditedPack& p) { p.replace("player_assets.assets.ron", "\"captain\"", "\"Captain\""); },
+       "captain"},
+  };
+  for (const auto& c : cases) {
+    EditedPack edited(*pack);
+    c.edit(edited);
+    auto app = loading_app(edited.root());
+    std::string message;
+    try {
+      for (int i = 0; i < 300 && state(app) != AppStates::MainMenu; ++i) frame(app);
+    } catch (const engine::ecs::EcsError& e) {
+      message = e.what();
+    }
+    EXPECT_EQ(message, std::string("Failed to get asset for key '") + c.key + "'") << c.what;
+    EXPECT_EQ(state(app), AppStates::LoadingAssets) << c.what;
+    app.world().resource_mut<engine::assets::AssetServer>().wait_idle();
   }
-  EXPECT_EQ(message, "Failed to get asset for key 'item_placeholder.layout'");
-  EXPECT_EQ(state(app), AppStates::LoadingAssets);
-  app.world().resource_mut<engine::assets::AssetServer>().wait_idle();
 }
 
 TEST(LoadingState, ImageThatCannotBeLoadedEndsTheProgramWithCode1) {
