@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <spdlog/sinks/ostream_sink.h>
+#include <spdlog/spdlog.h>
+
+#include <sstream>
+
+#include "src/game_plugins.hpp"
+#include "src/options/plugin.hpp"
+#include "zephyrion_arcade/src/arduino.hpp"
+
+namespace {
+
+class CapturedLog {
+ public:
+  CapturedLog() : previous_(spdlog::default_logger()) {
+    auto sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(out_);
+    sink->set_pattern("%l %v");
+    spdlog::set_default_logger(std::make_shared<spdlog::logger>("captured", sink));
+  }
+  ~CapturedLog() { spdlog::set_default_logger(previous_); }
+  std::string text() const { return out_.str(); }
+
+ private:
+  std::ostringstream out_;
+  std::shared_ptr<spdlog::logger> previous_;
+};
+
+const std::vector<std::string> kFirst18 = {
+    "zephyrion::player::PlayerPlugin",
+    "zephyrion::spawnable::SpawnablePlugin",
+    "zephyrion::run::RunPlugin",
+    "zephyrion::loot::LootPlugin",
+    "zephyrion::game::GamePlugin",
+    "zephyrion::background::BackgroundPlugin",
+    "engine::audio::AudioPlugin",
+    "zephyrion::camera::CameraPlugin",
+    "zephyrion::arena::ArenaPlugin",
+    "zephyrion::collision::CollisionPlugin",
+    "zephyrion::scanner::ScannerPlugin",
+    "zephyrion::animation::SpriteAnimationPlugin",
+    "zephyrion::states::StatesPlugin",
+    "zephyrion::game::counters::CountingMetricsPlugin",
+    "zephyrion::health::HealthPlugin",
+    "zephyrion::weapon::WeaponPlugin",
+    "engine::physics::PhysicsPlugin",
+    "zephyrion::ui::UiPlugin",
+};
+
+}  // namespace
+
+TEST(GamePlugins, OrderInBothModes) {
+  struct Case {
+    bool arcade;
+    std::vector<std::string> tail;
+    std::vector<std::string> warnings;
+  };
+  const std::string arduino = "zephyrion_arcade::arduino::ArcadeArduinoPlugin";
+  const std::string options = "zephyrion::options::OptionsPlugin";
+  std::vector<Case> cases = {
+      {false,
+       {options, "zephyrion::audio::ZephyrionAudioPlugin", arduino, "zephyrion_storage::plugin::DBPlugin"},
+       {}},
+      {true,
+       {"zephyrion::audio::ZephyrionAudioPlugin", "zephyrion_storage::plugin::DBPlugin", arduino, options},
+       {arduino, options}},
+  };
+  for (const auto& c : cases) {
+    CapturedLog log;
+    auto group = zephyrion::ZephyrionGamePlugins{}.build();
+    if (c.arcade) {
+      group.add(zephyrion_arcade::arduino::ArcadeArduinoPlugin{});
+      group.add(zephyrion::options::OptionsPlugin{.arcade = true});
+    }
+    auto expected = kFirst18;
+    expected.insert(expected.end(), c.tail.begin(), c.tail.end());
+    EXPECT_EQ(group.names(), expected) << "arcade " << c.arcade;
+    std::string warnings;
+    for (const auto& name : c.warnings) warnings += "warning You are replacing plugin '" + name + "' that was not disabled.\n";
+    EXPECT_EQ(log.text(), warnings) << "arcade " << c.arcade;
+  }
+}
