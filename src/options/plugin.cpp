@@ -4,12 +4,14 @@
 #include "engine/window/plugin.hpp"
 #include "src/options/window_keys.hpp"
 #include "src/options/input.hpp"
+#include "zephyrion_interface/src/states.hpp"
 
 #include <stdexcept>
 
 namespace zephyrion::options {
 
 namespace ecs = engine::ecs;
+using zephyrion_interface::states::AppStates;
 
 void OptionsPlugin::build(engine::app::App& app) const {
   app.add_plugins(engine::input::InputManagerPlugin<zephyrion_interface::input::MenuAction>{});
@@ -23,6 +25,8 @@ void OptionsPlugin::build(engine::app::App& app) const {
                   ecs::system(&display::set_window_icon, "set_window_icon")
                       .run_if(ecs::resource_exists<engine::window::PrimaryWindowHandle>()));
   app.add_systems(engine::app::Update, ecs::system(&display::toggle_fullscreen_system, "toggle_fullscreen_system"));
+  app.add_systems(engine::app::Update, ecs::system(&display::toggle_zoom_system, "toggle_zoom_system")
+                                           .run_if(ecs::in_state(AppStates::Game)));
 }
 
 }  // namespace zephyrion::options

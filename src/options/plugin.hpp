@@ -6,7 +6,8 @@
 // parse throws std::runtime_error "Failed to read the input bindings: ..."
 // and nothing is inserted); inserts InputsResource built from it and
 // PlayingOnArcadeResource; registers spawn_menu_explorer_system and
-// set_window_icon at start-up and toggle_fullscreen_system every frame.
+// set_window_icon at start-up, toggle_fullscreen_system every frame and
+// toggle_zoom_system every frame in Game.
 
 #include "engine/app/app.hpp"
 

@@ -1,6 +1,7 @@
 #include "src/options/window_keys.hpp"
 
 #include "engine/window/icon.hpp"
+#include "src/camera/game_options.hpp"
 
 #include <spdlog/spdlog.h>
 
@@ -39,6 +40,16 @@ void toggle_fullscreen_system(
   if (!settings) ecs::fail(settings.message());
   if (!devices->keyboard.just_pressed(engine::input::KeyCode::KeyF)) return;
   window::toggle_borderless_fullscreen(*settings.value);
+}
+
+void toggle_zoom_system(ecs::Res<engine::input::InputDevices> devices,
+                        ecs::Res<game::GameParametersResource> parameters,
+                        ecs::Query<ecs::Mut<engine::render::Camera>, ecs::With<engine::render::Camera2d>> cameras) {
+  if (!devices->keyboard.just_pressed(engine::input::KeyCode::KeyV)) return;
+  for (auto camera : cameras) {
+    if (!std::holds_alternative<engine::render::Orthographic>(camera.read().projection)) continue;
+    zephyrion::camera::toggle_zoom(*camera, parameters->camera_zoom_out_scale);
+  }
 }
 
 }  // namespace zephyrion::options::display

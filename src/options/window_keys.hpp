@@ -12,10 +12,17 @@
 //   a fresh press of F toggles windowed <-> borderless fullscreen with a
 //   maximize / restore request; sized and exclusive fullscreen stay as they are.
 //   The window carries the change out after the frame.
+// - toggle_zoom_system (every frame while the application is in Game): on a
+//   fresh press of V every 2-D camera with an orthographic projection switches
+//   between scale 1.0 and the game parameters' camera_zoom_out_scale; any
+//   other scale returns to 1.0. Without a 2-D camera the key does nothing.
 
 #include "engine/ecs/ecs.hpp"
 #include "engine/input/devices.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/render/components.hpp"
 #include "engine/window/plugin.hpp"
+#include "src/game/resources.hpp"
 
 #include <string_view>
 
@@ -29,5 +36,9 @@ void toggle_fullscreen_system(
     engine::ecs::Res<engine::input::InputDevices> devices,
     engine::ecs::Query<engine::ecs::Mut<engine::window::WindowSettings>, engine::ecs::With<engine::window::PrimaryWindow>>
         windows);
+
+void toggle_zoom_system(
+    engine::ecs::Res<engine::input::InputDevices> devices, engine::ecs::Res<game::GameParametersResource> parameters,
+    engine::ecs::Query<engine::ecs::Mut<engine::render::Camera>, engine::ecs::With<engine::render::Camera2d>> cameras);
 
 }  // namespace zephyrion::options::display

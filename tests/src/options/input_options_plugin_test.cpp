@@ -6,7 +6,10 @@
 
 #include "engine/input/action_state.hpp"
 #include "engine/input/plugin.hpp"
+#include "engine/render/components.hpp"
 #include "engine/window/plugin.hpp"
+#include "src/game/resources.hpp"
+#include "zephyrion_interface/src/states.hpp"
 
 #include <gtest/gtest.h>
 #include <stb/stb_image_write.h>
@@ -25,6 +28,7 @@ namespace ei = engine::input;
 namespace ew = engine::window;
 using zephyrion_interface::input::InputsResource;
 using zephyrion_interface::input::MainMenuExplorer;
+using zephyrion_interface::states::AppStates;
 using zephyrion_interface::input::MenuAction;
 
 // Runs each test in its own empty working directory.
@@ -106,6 +110,62 @@ TEST_F(OptionsPluginTest, AMissingOrBrokenBindingsFileStopsTheBuild) {
     EXPECT_NE(std::string(error.what()).find("input.ron: 1:"), std::string::npos) << error.what();
   }
   EXPECT_FALSE(app.world().has_resource<InputsResource>());
+}
+
+// The full plugin in a world with a primary window entity and the two cameras.
+class CameraOptionsTest : public InWorkingDirectory {
+ protected:
+  void SetUp() override {
+    InWorkingDirectory::SetUp();
+    write("config/input.ron", kBindings);
+    app.init_state(AppStates::MainMenu);
+    app.add_plugins(OptionsPlugin{});
+    game::GameParametersResource parameters;
+    parameters.camera_zoom_out_scale = 3.0f;
+    app.insert_resource(parameters);
+    app.world().spawn(ew::WindowSettings{}, ew::PrimaryWindow{});
+    auto camera_2d = engine::render::Camera::make_2d();
+    camera_2d.hdr = true;
+    camera_2d.tonemapping = engine::render::Tonemapping::Filmic;
+    auto camera_3d = engine::render::Camera::make_3d();
+    camera_3d.hdr = true;
+    cam_2d = app.world().spawn(camera_2d, engine::render::Camera2d{});
+    cam_3d = app.world().spawn(camera_3d, engine::render::Camera3d{});
+  }
+  void go_to(AppStates state) {
+    app.world().resource_mut<ecs::NextState<AppStates>>().set(state);
+    app.update();
+  }
+  void tap(ei::KeyCode key) {
+    app.world().resource_mut<ei::InputDevices>().keyboard.press(key);
+    app.update();
+    app.world().resource_mut<ei::InputDevices>().keyboard.release(key);
+    app.update();
+  }
+  const engine::render::Camera& camera(ecs::Entity e) { return app.world().get<engine::render::Camera>(e); }
+  float zoom() { return std::get<engine::render::Orthographic>(camera(cam_2d).projection).scale; }
+
+  engine::app::App app;
+  ecs::Entity cam_2d;
+  ecs::Entity cam_3d;
+};
+
+TEST_F(CameraOptionsTest, ZoomKeyOnlyInGameAndTheScaleIsTheState) {
+  app.update();
+  tap(ei::KeyCode::KeyV);
+  EXPECT_EQ(zoom(), 1.0f) << "V in the main menu does nothing";
+  go_to(AppStates::Game);
+  tap(ei::KeyCode::KeyV);
+  EXPECT_EQ(zoom(), 3.0f);
+  tap(ei::KeyCode::KeyV);
+  EXPECT_EQ(zoom(), 1.0f);
+  tap(ei::KeyCode::KeyV);
+  go_to(AppStates::MainMenu);
+  EXPECT_EQ(zoom(), 3.0f) << "leaving the game keeps the zoom";
+  go_to(AppStates::Game);
+  std::get<engine::render::Orthographic>(app.world().get_mut<engine::render::Camera>(cam_2d).projection).scale = 2.0f;
+  tap(ei::KeyCode::KeyV);
+  EXPECT_EQ(zoom(), 1.0f);
 }
 
 // The fullscreen key on a window entity without a native window behind it.
