@@ -98,3 +98,9 @@ const std::string& gl_context_error() {
 }
 
 }  // namespace zephyrion::background::testing
+
+// Mesa's software rasteriser keeps a few allocations of its own threads past
+// exit; they are the driver's, not ours.
+extern "C" const char* __lsan_default_suppressions() {  // NOLINT: the sanitizer's hook
+  return "leak:swrast_dri.so\nleak:libgallium\nleak:libLLVM\n";
+}
