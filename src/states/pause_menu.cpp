@@ -31,6 +31,10 @@ void toggle(MenuExplorerQuery& explorer, MenuAction action, GameStates target, b
 }
 }  // namespace
 
+void load_menu_input_sound_system(Commands commands, ResMut<engine::assets::AssetServer> server) {
+  commands.insert_resource(MenuInputSound{server->load<engine::assets::AudioSource>(kMenuInputSound)});
+}
+
 void open_pause_menu_system(MenuExplorerQuery explorer, ResMut<NextState<GameStates>> next,
                             ResMut<engine::physics::PhysicsConfig> physics,
                             ResMut<engine::assets::AssetServer> server,

@@ -18,6 +18,13 @@ namespace zephyrion::states {
 
 inline constexpr const char* kMenuInputSound = "sounds/menu_input_success.wav";
 
+// Keeps the menu sound loaded from start-up on, so that the first pause is heard.
+struct MenuInputSound {
+  engine::assets::Handle<engine::assets::AudioSource> handle;
+};
+void load_menu_input_sound_system(engine::ecs::Commands commands,
+                                  engine::ecs::ResMut<engine::assets::AssetServer> server);
+
 using MenuExplorerQuery =
     engine::ecs::Query<const MenuActionState&, engine::ecs::With<zephyrion_interface::input::MainMenuExplorer>>;
 

@@ -78,8 +78,8 @@ class StatesTest : public ::testing::Test {
     });
     zephyrion::states::add_state_systems(app_);
     app_.world().spawn(MainMenuExplorer{}, MenuActionState{});
-    // The menu sound is ready before play starts, as it is after loading.
-    app_.world().resource_mut<assets::AssetServer>().load<assets::AudioSource>(zephyrion::states::kMenuInputSound);
+    // The plugin asks for the menu sound at start-up: it is ready before play.
+    app_.update();
     app_.world().resource_mut<assets::AssetServer>().wait_idle();
   }
   void TearDown() override { std::filesystem::remove_all(root_); }
