@@ -123,8 +123,11 @@ void UiLayoutPlugin::build(app::App& app) const {
   app.init_resource<UiPointer>();
   app.init_resource<UiDrawList>();
   app.init_resource<UiLayoutState>();
-  app.add_systems(app::PreUpdate, ecs::system(ui_interaction_system, "ui_interaction_system"));
-  app.add_systems(app::PostUpdate, ecs::system(ui_layout_system, "ui_layout_system"));
+  app.configure_sets(app::PreUpdate, ecs::chain_sets(UiSet::Pointer, UiSet::Interaction));
+  app.configure_sets(app::PostUpdate, ecs::chain_sets(UiSet::Content, UiSet::Layout, UiSet::Draw));
+  app.add_systems(app::PreUpdate,
+                  ecs::system(ui_interaction_system, "ui_interaction_system").in_set(UiSet::Interaction));
+  app.add_systems(app::PostUpdate, ecs::system(ui_layout_system, "ui_layout_system").in_set(UiSet::Layout));
 }
 
 }  // namespace engine::ui

@@ -19,6 +19,12 @@
 // PreUpdate (after whatever fills UiPointer, when that was added earlier) and
 // ui_layout_system to PostUpdate, so the game's Update systems see this
 // frame's interactions and the renderer sees this frame's layout.
+//
+// System sets (UiSet), for systems that must run around these two:
+//   PreUpdate:  Pointer -> Interaction (ui_interaction_system)
+//   PostUpdate: Content -> Layout (ui_layout_system) -> Draw
+// Pointer fills UiPointer, Content the nodes' UiContent, Draw reads the
+// finished layout (render_glue.hpp uses them).
 
 #include <vector>
 
@@ -35,6 +41,8 @@ class World;
 }
 
 namespace engine::ui {
+
+enum class UiSet { Pointer, Interaction, Content, Layout, Draw };
 
 struct UiLayoutState {
   LayoutTree tree;
