@@ -9,6 +9,7 @@
 #include "engine/render/components.hpp"
 #include "engine/window/plugin.hpp"
 #include "src/game/resources.hpp"
+#include "zephyrion_interface/src/game.hpp"
 #include "zephyrion_interface/src/states.hpp"
 
 #include <gtest/gtest.h>
@@ -144,6 +145,9 @@ class CameraOptionsTest : public InWorkingDirectory {
   }
   const engine::render::Camera& camera(ecs::Entity e) { return app.world().get<engine::render::Camera>(e); }
   float zoom() { return std::get<engine::render::Orthographic>(camera(cam_2d).projection).scale; }
+  zephyrion_interface::game::GameOptions& options() {
+    return app.world().resource_mut<zephyrion_interface::game::GameOptions>();
+  }
 
   engine::app::App app;
   ecs::Entity cam_2d;
@@ -166,6 +170,38 @@ TEST_F(CameraOptionsTest, ZoomKeyOnlyInGameAndTheScaleIsTheState) {
   std::get<engine::render::Orthographic>(app.world().get_mut<engine::render::Camera>(cam_2d).projection).scale = 2.0f;
   tap(ei::KeyCode::KeyV);
   EXPECT_EQ(zoom(), 1.0f);
+}
+
+TEST_F(CameraOptionsTest, EnteringTheMainMenuAppliesTheOptions) {
+  app.update();  // first entry into MainMenu with the all-zero default
+  for (auto e : {cam_2d, cam_3d}) {
+    EXPECT_FALSE(camera(e).hdr);
+    EXPECT_EQ(camera(e).tonemapping, engine::render::Tonemapping::None);
+  }
+  EXPECT_EQ(options().bloom_intensity, 0.0f);
+
+  go_to(AppStates::Game);
+  options() = {.bloom_enabled = true, .bloom_intensity = 0.7f, .tutorials_enabled = false};
+  go_to(AppStates::MainMenu);
+  for (auto e : {cam_2d, cam_3d}) {
+    EXPECT_TRUE(camera(e).hdr);
+    EXPECT_EQ(camera(e).tonemapping, engine::render::Tonemapping::Filmic);
+  }
+  EXPECT_EQ(options().bloom_intensity, 0.7f);
+
+  go_to(AppStates::Game);
+  options() = {.bloom_enabled = false, .bloom_intensity = 0.7f, .tutorials_enabled = false};
+  go_to(AppStates::MainMenu);
+  EXPECT_EQ(options().bloom_intensity, 0.0f);
+  EXPECT_FALSE(camera(cam_3d).hdr);
+}
+
+TEST_F(CameraOptionsTest, ASecondThreeDCameraLeavesEverythingUnchanged) {
+  app.world().spawn(engine::render::Camera::make_3d(), engine::render::Camera3d{});
+  app.update();
+  EXPECT_TRUE(camera(cam_2d).hdr);
+  EXPECT_EQ(camera(cam_2d).tonemapping, engine::render::Tonemapping::Filmic);
+  EXPECT_TRUE(camera(cam_3d).hdr);
 }
 
 // The fullscreen key on a window entity without a native window behind it.
