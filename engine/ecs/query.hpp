@@ -320,21 +320,14 @@ class Query {
 
   // Exactly one match, or an error telling none from several.
   SingleResult<GetResult> single() {
-    SingleResult<GetResult> out;
-    out.query_name = type_name<Query>();
+    const std::string_view name = type_name<Query>();
     auto it = begin();
-    if (it == end()) {
-      out.error = SingleError::NoEntities;
-      return out;
-    }
+    if (it == end()) return SingleResult<GetResult>{GetResult{}, SingleError::NoEntities, name};
     Entity first = it.entity();
     ++it;
-    if (it != end()) {
-      out.error = SingleError::MultipleEntities;
-      return out;
-    }
-    out.value = get(first);
-    return out;
+    if (it != end()) return SingleResult<GetResult>{GetResult{}, SingleError::MultipleEntities, name};
+    // Built in place: a tuple of references can be constructed, not assigned.
+    return SingleResult<GetResult>{get(first), SingleError::None, name};
   }
 
   // Entities that match, in iteration order.

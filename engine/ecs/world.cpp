@@ -19,9 +19,8 @@ std::string to_string(Entity entity) {
 }
 
 World::~World() {
-  // Components go before resources: a component's destructor may look at
-  // nothing, but keep the order deterministic anyway.
   storages_.clear();
+  for (auto it = resource_order_.rbegin(); it != resource_order_.rend(); ++it) resources_.erase(*it);
   resources_.clear();
 }
 

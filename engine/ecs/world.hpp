@@ -11,7 +11,9 @@
 // and `try_resource` return null instead. Despawning an entity that is already
 // gone does nothing. Despawning keeps the hierarchy consistent (the entity leaves
 // its parent's `Children`, its children lose their `Parent`); use
-// `despawn_recursive` (hierarchy.hpp) to remove a whole subtree.
+// `despawn_recursive` (hierarchy.hpp) to remove a whole subtree. When the
+// world goes, components go first, then resources in reverse order of first
+// insertion.
 //
 // The world carries the change tick: `increment_change_tick()` is called before
 // each system run, and component writes record the current tick.
@@ -121,6 +123,7 @@ class World {
   template <typename R>
   R& insert_resource(R resource) {
     auto& slot = resources_[type_id<R>()];
+    if (!slot) resource_order_.push_back(type_id<R>());
     slot = std::make_unique<ResourceBox<R>>(std::move(resource), change_tick_);
     return static_cast<ResourceBox<R>&>(*slot).value;
   }
@@ -196,6 +199,9 @@ class World {
   std::size_t live_entities_ = 0;
   std::unordered_map<TypeId, std::unique_ptr<StorageBase>> storages_;
   std::unordered_map<TypeId, std::unique_ptr<ResourceBase>> resources_;
+  // Insertion order: resources are dropped in reverse, so one made from
+  // another (a renderer from a window's context) goes first.
+  std::vector<TypeId> resource_order_;
   Tick change_tick_ = 1;
 };
 

@@ -5,8 +5,21 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/app.hpp"
+#include "engine/assets/asset_server.hpp"
+#include "engine/render/components.hpp"
+#include "engine/render/light.hpp"
+#include "engine/render/plugin.hpp"
+#include "engine/window/plugin.hpp"
+#include "engine/window/window.hpp"
+#include "src/game/setup_physics.hpp"
+#include "src/game_plugins.hpp"
 #include "src/main/cli.hpp"
 #include "src/options/config.hpp"
+#include "src/options/plugin.hpp"
+#include "src/sets.hpp"
+#include "zephyrion_arcade/src/arduino.hpp"
+#include "zephyrion_interface/src/states.hpp"
 
 int main(int argc, char** argv) {
   try {
@@ -25,7 +38,50 @@ int main(int argc, char** argv) {
     std::cerr << cli.err << std::flush;
     if (!cli.options) return cli.exit_status;
 
-    return 0;
+    // 3. Primary window.
+    engine::window::WindowSettings window;
+    window.title = "Zephyrion";
+    window.width = engine::window::pixels_from(display->width);
+    window.height = engine::window::pixels_from(display->height);
+    window.scale_factor = 1.0f;
+    window.resizable = true;
+    window.mode = display->fullscreen ? engine::window::WindowMode::SizedFullscreen
+                                      : engine::window::WindowMode::Windowed;
+
+    // 4-5. Plugin sets; on the cabinet the lights and the options move to the end.
+    engine::assets::AssetPlugin asset_plugin;
+    if (cli.options->assets_dir) asset_plugin.root = *cli.options->assets_dir;
+    auto game = zephyrion::ZephyrionGamePlugins{}.build();
+    if (cli.options->arcade) {
+      game.add(zephyrion_arcade::arduino::ArcadeArduinoPlugin{});
+      game.add(zephyrion::options::OptionsPlugin{.arcade = true});
+    }
+
+    // 6-7. The application and its two state machines.
+    engine::app::App app;
+    app.init_state(zephyrion_interface::states::AppStates::LoadingAssets);
+    app.init_state(zephyrion_interface::states::GameStates::Playing);
+
+    // 8. The default plugins, then the game's.
+    app.add_plugins(engine::window::WindowPlugin{.primary_window = window});
+    app.add_plugins(engine::render::RenderPlugin{});
+    app.add_plugins(std::move(asset_plugin));
+    app.add_plugins(std::move(game));
+
+    // 9. Clear colour and ambient light.
+    app.insert_resource(engine::render::ClearColor{engine::render::kBlack});
+    app.insert_resource(engine::render::AmbientLight{engine::render::kWhite, 80.0f});
+
+    // 10. Physics settings on every entry into a game.
+    app.add_systems(engine::ecs::OnEnter(zephyrion_interface::states::AppStates::Game),
+                    engine::ecs::system(zephyrion::game::setup_physics, "setup_physics")
+                        .in_set(zephyrion::GameEnterSet::Initialize));
+
+    // 11. The main loop.
+    return app.run();
+  } catch (const engine::window::WindowError& e) {
+    std::cerr << "Zephyrion could not open its window: " << e.what() << '\n';
+    return 1;
   } catch (const std::exception& e) {
     std::cerr << e.what() << '\n';
     return 1;

@@ -84,6 +84,18 @@ TEST(Query, SingleTellsNoneFromSeveral) {
   EXPECT_NE(many.message().find("Multiple entities fit the query"), std::string::npos);
 }
 
+TEST(Query, SingleWithSeveralReferenceItems) {
+  World world;
+  Entity e = world.spawn(Position{4}, Velocity{5});
+  Query<Entity, const Position&, const Velocity&> q(world, 0, 1);
+  auto one = q.single();
+  ASSERT_TRUE(one);
+  auto [entity, p, v] = *one.value;
+  EXPECT_EQ(entity, e);
+  EXPECT_EQ(p.x, 4);
+  EXPECT_EQ(v.dx, 5);
+}
+
 TEST(ChangeDetection, PerSystemInstanceAcrossRuns) {
   World world;
   Entity a = world.spawn(Position{1});
