@@ -18,6 +18,14 @@ Window::Window(const WindowSettings& settings) : applied_(settings) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     throw WindowError(std::string("Could not open the window: no display available (") + SDL_GetError() + ")");
   }
+  // Without a display SDL falls back to drivers that show nothing; only use
+  // them when asked for by name (headless tests set SDL_VIDEODRIVER).
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") && SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    throw WindowError("Could not open the window: no display available (neither an X11 nor a Wayland display was "
+                      "found; is DISPLAY or WAYLAND_DISPLAY set?)");
+  }
   // The video subsystem and the OpenGL library stay up after the window is
   // gone (until SDL_Quit): unloading the GL driver while it still owns memory
   // leaks it, and a later window would load it all again.

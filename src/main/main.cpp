@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
     // 11. The main loop.
     return app.run();
   } catch (const engine::window::WindowError& e) {
-    std::cerr << "Zephyrion could not open its window: " << e.what() << '\n';
+    std::cerr << e.what() << '\n';
     return 1;
   } catch (const std::exception& e) {
     std::cerr << e.what() << '\n';
