@@ -31,13 +31,13 @@ DecodeResult decode_wav(std::span<const std::uint8_t> bytes, std::uint32_t sampl
   if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return failure("WAV data too large");
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   if (rw == nullptr) return failure(std::string("cannot read WAV data: ") + SDL_GetError());
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec wav_format{};
   Uint8* buffer = nullptr;
   Uint32 length = 0;
-  if (SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length) == nullptr) {
+  if (SDL_LoadWAV_RW(rw, 1, &wav_format, &buffer, &length) == nullptr) {
     return failure(std::string("invalid WAV data: ") + SDL_GetError());
   }
-  DecodeResult result = convert_pcm(buffer, length, spec.format, spec.channels, spec.freq, sample_rate);
+  DecodeResult result = convert_pcm(buffer, length, wav_format.format, wav_format.channels, wav_format.freq, sample_rate);
   SDL_FreeWAV(buffer);
   return result;
 }
