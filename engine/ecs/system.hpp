@@ -125,14 +125,6 @@ struct Param<Query<Items...>> {
   static void apply(World&, State&) {}
 };
 
-namespace detail {
-template <typename T>
-struct ResourceAccess {
-  // Storage of the resource's ticks lives in the world; we reach it through
-  // the world's typed accessors.
-};
-}  // namespace detail
-
 template <typename T>
 struct Param<Res<T>> {
   struct State {};
