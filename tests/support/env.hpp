@@ -1,0 +1,35 @@
+// Sets (or unsets) an environment variable while alive, then restores it.
+//
+//   zephyrion::testing::ScopedEnv db("ZEPHYRION_DB_PATH", dir / "x.sqlite");
+//   zephyrion::testing::ScopedEnv no_xdg("XDG_DATA_HOME", std::nullopt);
+#pragma once
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+namespace zephyrion::testing {
+
+class ScopedEnv {
+ public:
+  ScopedEnv(std::string name, const std::optional<std::string>& value) : name_(std::move(name)) {
+    if (const char* old = std::getenv(name_.c_str())) previous_ = old;
+    apply(value);
+  }
+  ~ScopedEnv() { apply(previous_); }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  void apply(const std::optional<std::string>& value) {
+    if (value) {
+      ::setenv(name_.c_str(), value->c_str(), 1);
+    } else {
+      ::unsetenv(name_.c_str());
+    }
+  }
+  std::string name_;
+  std::optional<std::string> previous_;
+};
+
+}  // namespace zephyrion::testing
