@@ -1,13 +1,13 @@
 # Project-wide compile settings and helpers shared by every module.
 
-add_library(zephyrion_options INTERFACE)
-target_include_directories(zephyrion_options INTERFACE ${PROJECT_SOURCE_DIR})
-target_compile_options(zephyrion_options INTERFACE
+add_library(zephyrion_compile_options INTERFACE)
+target_include_directories(zephyrion_compile_options INTERFACE ${PROJECT_SOURCE_DIR})
+target_compile_options(zephyrion_compile_options INTERFACE
   -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
 if(ZEPHYRION_SANITIZE)
-  target_compile_options(zephyrion_options INTERFACE
+  target_compile_options(zephyrion_compile_options INTERFACE
     -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
-  target_link_options(zephyrion_options INTERFACE -fsanitize=address,undefined)
+  target_link_options(zephyrion_compile_options INTERFACE -fsanitize=address,undefined)
 endif()
 
 # zephyrion_library(<name> SOURCES ... [DEPS ...])
@@ -15,7 +15,7 @@ endif()
 function(zephyrion_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
-  target_link_libraries(${name} PUBLIC zephyrion_options ${ARG_DEPS})
+  target_link_libraries(${name} PUBLIC zephyrion_compile_options ${ARG_DEPS})
 endfunction()
 
 # zephyrion_test(<name> SOURCES ... [DEPS ...])
@@ -24,7 +24,7 @@ endfunction()
 function(zephyrion_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE zephyrion_options ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE zephyrion_compile_options ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}

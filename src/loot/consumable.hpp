@@ -15,5 +15,5 @@ inline constexpr std::array<std::string_view, 4> drop_list_type_names{"Nothing",
 
 }  // namespace zephyrion::loot::consumable
 
-ZEPHYRION_UNIT_ENUM(zephyrion::loot::consumable::DropListType, "DropListType",
+RON_UNIT_ENUM(zephyrion::loot::consumable::DropListType, "DropListType",
                     zephyrion::loot::consumable::drop_list_type_names);

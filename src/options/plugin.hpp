@@ -25,10 +25,7 @@
 
 namespace zephyrion::options {
 
-// True when the game runs on the arcade cabinet (-a / --arcade).
-struct PlayingOnArcadeResource {
-  bool value = false;
-};
+using zephyrion_interface::game::PlayingOnArcadeResource;
 
 struct OptionsPlugin {
   bool arcade = false;

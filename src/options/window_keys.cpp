@@ -43,7 +43,7 @@ void toggle_fullscreen_system(
 }
 
 void toggle_zoom_system(ecs::Res<engine::input::InputDevices> devices,
-                        ecs::Res<game::GameParametersResource> parameters,
+                        ecs::Res<zephyrion_interface::game::GameParametersResource> parameters,
                         ecs::Query<ecs::Mut<engine::render::Camera>, ecs::With<engine::render::Camera2d>> cameras) {
   if (!devices->keyboard.just_pressed(engine::input::KeyCode::KeyV)) return;
   for (auto camera : cameras) {

@@ -22,7 +22,7 @@
 #include "engine/render/camera.hpp"
 #include "engine/render/components.hpp"
 #include "engine/window/plugin.hpp"
-#include "src/game/resources.hpp"
+#include "zephyrion_interface/src/game_parameters.hpp"
 
 #include <string_view>
 
@@ -38,7 +38,7 @@ void toggle_fullscreen_system(
         windows);
 
 void toggle_zoom_system(
-    engine::ecs::Res<engine::input::InputDevices> devices, engine::ecs::Res<game::GameParametersResource> parameters,
+    engine::ecs::Res<engine::input::InputDevices> devices, engine::ecs::Res<zephyrion_interface::game::GameParametersResource> parameters,
     engine::ecs::Query<engine::ecs::Mut<engine::render::Camera>, engine::ecs::With<engine::render::Camera2d>> cameras);
 
 }  // namespace zephyrion::options::display

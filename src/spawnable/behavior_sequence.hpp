@@ -65,7 +65,7 @@ struct MobBehaviorUpdateEvent {
 
 // ---------------------------------------------------------------- text forms
 
-ZEPHYRION_UNIT_ENUM(zephyrion::spawnable::behavior_sequence::MobBehaviorSequenceType, "MobBehaviorSequenceType",
+RON_UNIT_ENUM(zephyrion::spawnable::behavior_sequence::MobBehaviorSequenceType, "MobBehaviorSequenceType",
                     zephyrion::spawnable::behavior_sequence::mob_behavior_sequence_type_names);
 
 template <>

@@ -13,7 +13,7 @@ using engine::ui::Percent;
 using engine::ui::Px;
 
 void setup_pause_system(engine::ecs::Commands commands, engine::ecs::ResMut<engine::assets::AssetServer> asset_server,
-                        engine::ecs::Res<options::PlayingOnArcadeResource> arcade) {
+                        engine::ecs::Res<zephyrion_interface::game::PlayingOnArcadeResource> arcade) {
   engine::ui::Style root;
   root.width = Percent(100);
   root.height = Percent(100);

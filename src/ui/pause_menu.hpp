@@ -13,7 +13,7 @@
 
 #include "engine/assets/asset_server.hpp"
 #include "engine/ecs/ecs.hpp"
-#include "src/options/plugin.hpp"
+#include "zephyrion_interface/src/game.hpp"
 
 namespace zephyrion::ui {
 
@@ -24,6 +24,6 @@ inline constexpr const char* kRestartPromptKeyboard = "texture/restart_game_prom
 inline constexpr const char* kRestartPromptArcade = "texture/restart_game_prompt_arcade.png";
 
 void setup_pause_system(engine::ecs::Commands commands, engine::ecs::ResMut<engine::assets::AssetServer> asset_server,
-                        engine::ecs::Res<options::PlayingOnArcadeResource> arcade);
+                        engine::ecs::Res<zephyrion_interface::game::PlayingOnArcadeResource> arcade);
 
 }  // namespace zephyrion::ui

@@ -26,4 +26,9 @@ constexpr float sanitized_bloom_intensity(float intensity) noexcept {
   return intensity;
 }
 
+// True when the game runs on the arcade cabinet (-a / --arcade).
+struct PlayingOnArcadeResource {
+  bool value = false;
+};
+
 }  // namespace zephyrion_interface::game

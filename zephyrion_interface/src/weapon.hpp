@@ -101,7 +101,7 @@ std::string float_range_problem(const FloatRange& range);
 
 // ---------------------------------------------------------------- text forms
 
-ZEPHYRION_UNIT_ENUM(zephyrion_interface::weapon::FireMode, "FireMode", zephyrion_interface::weapon::fire_mode_names);
+RON_UNIT_ENUM(zephyrion_interface::weapon::FireMode, "FireMode", zephyrion_interface::weapon::fire_mode_names);
 
 template <>
 struct engine::ron::Enum<zephyrion_interface::weapon::SpawnPosition> {

@@ -67,7 +67,7 @@ struct engine::ron::Enum<zephyrion::spawnable::consumable::ConsumableEffect> {
   };
 };
 
-ZEPHYRION_UNIT_ENUM(zephyrion::spawnable::consumable::ConsumableBehavior, "ConsumableBehavior",
+RON_UNIT_ENUM(zephyrion::spawnable::consumable::ConsumableBehavior, "ConsumableBehavior",
                     zephyrion::spawnable::consumable::consumable_behavior_names);
 
 template <>

@@ -66,5 +66,5 @@ struct engine::ron::Enum<zephyrion::spawnable::mob::MobBehavior> {
   };
 };
 
-ZEPHYRION_UNIT_ENUM(zephyrion::spawnable::mob::MobSegmentControlBehavior, "MobSegmentControlBehavior",
+RON_UNIT_ENUM(zephyrion::spawnable::mob::MobSegmentControlBehavior, "MobSegmentControlBehavior",
                     zephyrion::spawnable::mob::mob_segment_control_behavior_names);

@@ -132,7 +132,7 @@ std::map<std::string, std::vector<MobSpawner>, std::less<>> make_mob_spawners(co
 
 // ---------------------------------------------------------------- text forms
 
-ZEPHYRION_UNIT_ENUM(zephyrion::spawnable::mob::JointType, "JointType", zephyrion::spawnable::mob::joint_type_names);
+RON_UNIT_ENUM(zephyrion::spawnable::mob::JointType, "JointType", zephyrion::spawnable::mob::joint_type_names);
 
 template <>
 struct engine::ron::Record<zephyrion::spawnable::mob::MobSegmentAnchorPointData> {

@@ -10,7 +10,7 @@
 #include <stb_image_write.h>
 
 #include "engine/render/gltf.hpp"
-#include "tests/engine/render/gl_fixture.hpp"
+#include "tests/support/gl_context.hpp"
 
 namespace engine::render {
 namespace {
@@ -94,7 +94,7 @@ std::string quad_gltf(int position_count = 4) {
 })";
 }
 
-class GltfTest : public testing::GlTest {
+class GltfTest : public zephyrion::testing::GlTest {
  protected:
   std::filesystem::path write(const std::string& name, const std::string& text) {
     const auto path = std::filesystem::temp_directory_path() / name;

@@ -11,7 +11,7 @@
 #include "engine/render/readback.hpp"
 #include "engine/render/transform.hpp"
 #include "engine/sprite/sprite.hpp"
-#include "tests/engine/render/gl_fixture.hpp"
+#include "tests/support/gl_context.hpp"
 
 namespace engine::render {
 namespace {
@@ -42,7 +42,7 @@ TEST(PropagateTransformsTest, ChildrenCombineWithTheirParentsAndInheritVisibilit
   EXPECT_EQ(world.get<GlobalTransform>(child).matrix[3].x, 0.0F) << "recomputed every run";
 }
 
-class RenderPluginTest : public testing::GlTest {};
+class RenderPluginTest : public zephyrion::testing::GlTest {};
 
 TEST_F(RenderPluginTest, DrawsAtlasSpritesOfAHierarchyThroughTheRenderSchedule) {
   app::App app;

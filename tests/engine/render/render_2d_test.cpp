@@ -10,7 +10,7 @@
 #include "engine/render/readback.hpp"
 #include "engine/render/texture.hpp"
 #include "engine/render/transform.hpp"
-#include "tests/engine/render/gl_fixture.hpp"
+#include "tests/support/gl_context.hpp"
 
 namespace engine::render {
 namespace {
@@ -68,7 +68,7 @@ Frame plain_2d_frame() {
   return f;
 }
 
-class Render2dTest : public testing::GlTest {};
+class Render2dTest : public zephyrion::testing::GlTest {};
 
 TEST_F(Render2dTest, AtlasFrameAppearsAtItsPlaceUprightAndScaled) {
   const Texture sheet = Texture::from_image(sheet_image());
@@ -149,7 +149,7 @@ TEST_F(Render2dTest, RotationIsUsedAsGiven) {
 }
 
 TEST_F(Render2dTest, TextDrawsGlyphPixelsEvenWithAZeroZScale) {
-  const Font font = Font::from_file(testing::test_font_path());
+  const Font font = Font::from_file(zephyrion::testing::test_font_path());
   Frame f = plain_2d_frame();
   TextDraw text;
   text.font = &font;
@@ -178,7 +178,7 @@ TEST_F(Render2dTest, TextDrawsGlyphPixelsEvenWithAZeroZScale) {
 }
 
 TEST_F(Render2dTest, TextIsDepthSortedWithSprites) {
-  const Font font = Font::from_file(testing::test_font_path());
+  const Font font = Font::from_file(zephyrion::testing::test_font_path());
   Frame f = plain_2d_frame();
   SpriteDraw cover;
   cover.color = Color::linear(0.0F, 0.0F, 1.0F);
@@ -304,7 +304,7 @@ TEST_F(Render2dTest, ZoomedOutCameraShowsMoreOfTheWorld) {
 }
 
 TEST_F(Render2dTest, UiIsDrawnOverTheScenesInScreenPixels) {
-  const Font font = Font::from_file(testing::test_font_path());
+  const Font font = Font::from_file(zephyrion::testing::test_font_path());
   Frame f = plain_2d_frame();
   f.cameras[0].hdr = true;
   f.cameras[0].tonemapping = Tonemapping::Filmic;

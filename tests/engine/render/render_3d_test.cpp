@@ -10,7 +10,7 @@
 #include "engine/render/mesh.hpp"
 #include "engine/render/texture.hpp"
 #include "engine/render/transform.hpp"
-#include "tests/engine/render/gl_fixture.hpp"
+#include "tests/support/gl_context.hpp"
 
 namespace engine::render {
 namespace {
@@ -43,7 +43,7 @@ Frame frame_3d() {
   return f;
 }
 
-class Render3dTest : public testing::GlTest {
+class Render3dTest : public zephyrion::testing::GlTest {
  protected:
   Mesh rectangle = Mesh::from_data(make_rectangle(20.0F, 20.0F));
   Mesh sphere = Mesh::from_data(make_icosphere(10.0F, 5));

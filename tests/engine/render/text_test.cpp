@@ -7,14 +7,14 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/font.hpp"
-#include "tests/engine/render/gl_fixture.hpp"
+#include "tests/support/gl_context.hpp"
 
 namespace engine::render {
 namespace {
 
 class TextLayoutTest : public ::testing::Test {
  protected:
-  Font font = Font::from_file(testing::test_font_path());
+  Font font = Font::from_file(zephyrion::testing::test_font_path());
 };
 
 TEST_F(TextLayoutTest, MetricsAndAdvancesScaleWithTheSize) {

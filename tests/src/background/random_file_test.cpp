@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include "src/background/random_file.hpp"
-#include "tests/src/background/support.hpp"
+#include "tests/support/files.hpp"
+#include "tests/support/gl_context.hpp"
+#include "tests/support/log.hpp"
 
 namespace zephyrion::background {
 namespace {

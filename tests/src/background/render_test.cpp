@@ -20,7 +20,9 @@
 #include "engine/render/transform.hpp"
 #include "engine/time/time.hpp"
 #include "src/background/background.hpp"
-#include "tests/src/background/support.hpp"
+#include "tests/support/files.hpp"
+#include "tests/support/gl_context.hpp"
+#include "tests/support/log.hpp"
 #include "zephyrion_interface/src/game.hpp"
 #include "zephyrion_interface/src/states.hpp"
 

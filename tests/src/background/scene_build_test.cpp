@@ -12,7 +12,9 @@
 #include "engine/render/components.hpp"
 #include "engine/render/transform.hpp"
 #include "src/background/scene.hpp"
-#include "tests/src/background/support.hpp"
+#include "tests/support/files.hpp"
+#include "tests/support/gl_context.hpp"
+#include "tests/support/log.hpp"
 #include "zephyrion_interface/src/states.hpp"
 
 namespace zephyrion::background {

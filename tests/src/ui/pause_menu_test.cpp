@@ -27,7 +27,7 @@ engine::app::App paused_app(bool arcade) {
   app.init_state(AppStates::Game);
   app.init_state(GameStates::Playing);
   app.insert_resource(engine::assets::AssetServer(std::filesystem::temp_directory_path()));
-  app.insert_resource(options::PlayingOnArcadeResource{arcade});
+  app.insert_resource(zephyrion_interface::game::PlayingOnArcadeResource{arcade});
   app.add_plugins(UiPlugin{});
   app.add_systems(engine::ecs::OnExit(GameStates::Paused), engine::ecs::clear_state_system<PauseCleanup>);
   app.update();

@@ -1,7 +1,6 @@
-#include "tests/engine/render/gl_fixture.hpp"
+#include "tests/support/gl_context.hpp"
 
-#include <cstdio>
-#include <string>
+#include <memory>
 
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
@@ -12,14 +11,14 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
-namespace engine::render::testing {
+namespace zephyrion::testing {
 namespace {
 
 struct GlContext {
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
   std::string error;
-  std::unique_ptr<Renderer> renderer;
+  std::unique_ptr<engine::render::Renderer> renderer;
 
   GlContext() {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -30,7 +29,7 @@ struct GlContext {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    window = SDL_CreateWindow("render tests", 0, 0, 256, 256, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    window = SDL_CreateWindow("tests", 0, 0, 256, 256, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (window == nullptr) {
       error = std::string("SDL_CreateWindow: ") + SDL_GetError();
       return;
@@ -46,53 +45,51 @@ struct GlContext {
       error = "no OpenGL 3.3 core context (got version " + std::to_string(epoxy_gl_version()) + ")";
       return;
     }
-    renderer = std::make_unique<Renderer>();
+    renderer = std::make_unique<engine::render::Renderer>();
     warm_up();
   }
 
-  // Mesa's software rasteriser keeps 112 bytes from its first draw that the
-  // leak checker reports when the process ends (any program that draws once
-  // shows it). The first draw runs here, with the leak checker looking away.
+  // Mesa's software rasteriser keeps a few bytes from the program's first draw
+  // until exit, which the leak checker would report (any program that draws
+  // once shows it). That draw happens here, with the checker looking away.
   void warm_up() {
 #if defined(__SANITIZE_ADDRESS__)
     __lsan_disable();
 #endif
-    Frame frame;
+    engine::render::Frame frame;
     frame.size = {8, 8};
-    frame.cameras.push_back(Camera::make_2d());
-    frame.sprites.push_back(SpriteDraw{});
+    frame.cameras.push_back(engine::render::Camera::make_2d());
+    frame.sprites.push_back(engine::render::SpriteDraw{});
     renderer->render(frame);
     glFinish();
 #if defined(__SANITIZE_ADDRESS__)
     __lsan_enable();
 #endif
   }
-
-  ~GlContext() {
-    renderer.reset();
-    if (context != nullptr) SDL_GL_DeleteContext(context);
-    if (window != nullptr) SDL_DestroyWindow(window);
-    // No SDL_Quit: unloading the GL driver while it still holds memory makes
-    // that memory look leaked (the window module keeps it loaded likewise).
-  }
 };
 
+// Kept until the process ends: unloading the GL driver while it still holds
+// memory would make that memory look leaked.
 GlContext& context() {
-  static GlContext ctx;
-  return ctx;
+  static GlContext* ctx = new GlContext;
+  return *ctx;
 }
 
 }  // namespace
 
-void GlTest::SetUp() { ASSERT_TRUE(context().renderer) << context().error; }
+const std::string& gl_context_error() { return context().error; }
 
-Renderer& GlTest::renderer() { return *context().renderer; }
+SDL_Window* gl_window() { return context().window; }
 
-ImageData GlTest::render_and_read(const Frame& frame) {
-  renderer().render(frame);
-  return read_framebuffer_rgba8(frame.size);
+engine::render::Renderer& gl_renderer() { return *context().renderer; }
+
+engine::render::ImageData render_and_read(const engine::render::Frame& frame) {
+  gl_renderer().render(frame);
+  return engine::render::read_framebuffer_rgba8(frame.size);
 }
+
+void GlTest::SetUp() { ASSERT_TRUE(gl_context_error().empty()) << gl_context_error(); }
 
 const char* test_font_path() { return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"; }
 
-}  // namespace engine::render::testing
+}  // namespace zephyrion::testing

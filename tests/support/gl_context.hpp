@@ -1,0 +1,42 @@
+// The offscreen OpenGL context of a test program: one hidden SDL window with
+// an OpenGL 3.3 core context (SDL's offscreen video driver gives EGL on Mesa's
+// software rasteriser), made on first use and kept until the process ends,
+// with one renderer over it.
+//
+//   class MyRender : public zephyrion::testing::GlTest {};
+//   TEST_F(MyRender, Draws) { auto image = render_and_read(frame); ... }
+#pragma once
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/render/renderer.hpp"
+
+struct SDL_Window;
+
+namespace zephyrion::testing {
+
+// Empty when the context could be made; else why not. Makes it on first use.
+const std::string& gl_context_error();
+// The hidden window that owns the context (null when it could not be made).
+SDL_Window* gl_window();
+// The renderer shared by the program's tests (requires the context).
+engine::render::Renderer& gl_renderer();
+// Renders the frame and reads the whole default framebuffer back (rows from the top).
+engine::render::ImageData render_and_read(const engine::render::Frame& frame);
+
+// A test fixture that fails when no 3.3 core context can be had.
+class GlTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  engine::render::Renderer& renderer() { return gl_renderer(); }
+  engine::render::ImageData render_and_read(const engine::render::Frame& frame) {
+    return testing::render_and_read(frame);
+  }
+};
+
+// Path of a font shipped with the system (DejaVu Sans).
+const char* test_font_path();
+
+}  // namespace zephyrion::testing

@@ -1,0 +1,26 @@
+// Sound files made at test time: 16-bit integer PCM WAV bytes.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace zephyrion::testing {
+
+struct WavSpec {
+  std::uint16_t channels = 1;
+  std::uint32_t rate = 48000;
+  std::uint32_t frames = 64;
+  // Sample value of every frame's samples; 0 is silence. When `square_period`
+  // is above 0 the sign flips every half period (an audible square wave).
+  std::int16_t amplitude = 0;
+  std::uint32_t square_period = 0;
+};
+
+// The whole file's bytes.
+std::string wav_bytes(const WavSpec& spec = {});
+// Writes the file (parent directories created) and returns its path.
+std::filesystem::path write_wav(const std::filesystem::path& file, const WavSpec& spec = {});
+
+}  // namespace zephyrion::testing
