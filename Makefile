@@ -5,17 +5,31 @@ DEPS := cmake ninja-build g++ pkg-config clang \
 	libsdl2-dev libsdl2-mixer-dev libepoxy-dev libglm-dev libstb-dev libfreetype-dev \
 	libtinygltf-dev nlohmann-json3-dev libbox2d-dev libsqlite3-dev libserialport-dev libspdlog-dev \
 	libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core \
-	libegl1 libegl-mesa0 libgl1-mesa-dri libgles2
+	libegl1 libegl-mesa0 libgl1-mesa-dri libgles2 ccache
+
+# What the tests also meet on a developer's desktop: an X server and its tools.
+# Installed by `make test` so that CI runs on a machine as full as a desktop.
+TEST_DEPS := xvfb x11-utils
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+# ccache keeps compiled objects between builds and between clones: paths under
+# the repository are hashed relative to it.
+export CCACHE_BASEDIR := $(CURDIR)
+LAUNCHER := $(shell command -v ccache >/dev/null 2>&1 && echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps run test build-release build-test bench fuzz clean
+.PHONY: all deps test-deps install run test build-release build-test bench fuzz clean
 
 all: build-release
 
 deps:
-	@missing=""; for p in $(DEPS); do \
+	@$(MAKE) --no-print-directory install PACKAGES="$(DEPS)"
+
+test-deps:
+	@$(MAKE) --no-print-directory install PACKAGES="$(DEPS) $(TEST_DEPS)"
+
+install:
+	@missing=""; for p in $(PACKAGES); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
@@ -24,15 +38,17 @@ deps:
 	fi
 
 build-release: deps
-	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DZEPHYRION_TESTS=OFF
+	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DZEPHYRION_TESTS=OFF $(LAUNCHER)
 	cmake --build build/release
 
+# The game reads ./assets and writes ./config under its working directory:
+# build/release holds both (assets links to the generated pack).
 run: build-release
-	./build/release/zephyrion
+	cd build/release && ./zephyrion
 
-build-test: deps
+build-test: test-deps
 	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZEPHYRION_SANITIZE=ON \
-	  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g"
+	  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" $(LAUNCHER)
 	cmake --build build/test
 
 test: build-test
