@@ -1,6 +1,6 @@
 // Records shared by mobs and mob segments (`DefenseInteraction`,
-// `ColliderData`, `RgbaColor`, a colour as the data texts write it) and the
-// mob lifecycle events.
+// `ColliderData`, `RgbaColor`, a colour as the data texts write it), the
+// mob lifecycle events and the boss marker.
 #pragma once
 
 #include <cstdint>
@@ -73,6 +73,10 @@ struct MobSegmentDestroyedEvent {
   engine::ecs::Entity entity;
   MobSegmentType mob_segment_type;
 };
+
+// Marks a mob spawned as a boss (its `SpawnMobEvent` had `boss` set); a boss
+// phase ends when no mob carries it any more.
+struct BossComponent {};
 
 }  // namespace zephyrion_interface::spawnable
 

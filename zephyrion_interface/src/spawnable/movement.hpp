@@ -83,6 +83,10 @@ struct SpawnableComponent {
   float angular_speed = 0.0f;
 };
 
+// Marks a spawnable (a dropped consumable or item) that the closest player
+// pulls toward itself while it lies within that player's reach.
+struct AttractToClosestPlayerComponent {};
+
 // A closed interval [low, high] of a random draw.
 template <class T>
 struct RandomInterval {
