@@ -51,4 +51,33 @@ std::string weapon_problem(const WeaponData& weapon) {
   return {};
 }
 
+Weapon Weapon::from_data(const WeaponData& data) {
+  Weapon weapon;
+  weapon.projectile_data = data.projectile_data;
+  weapon.reload_timer = engine::time::Timer::from_seconds(data.reload_time, engine::time::TimerMode::Once);
+  weapon.initial_timer = engine::time::Timer::from_seconds(data.initial_time, engine::time::TimerMode::Once);
+  weapon.capacity = data.capacity;
+  weapon.reload_time = data.reload_time;
+  weapon.fire_mode = data.fire_mode;
+  weapon.is_enabled = true;
+  return weapon;
+}
+
+std::optional<WeaponProjectileData> Weapon::fire_weapon() {
+  if (!reload_timer.finished() || !is_enabled) return std::nullopt;
+  reload_timer.reset();
+  return projectile_data;
+}
+
+WeaponsComponent WeaponsComponent::from_data(const std::vector<WeaponData>& data) {
+  WeaponsComponent component;
+  component.weapons.reserve(data.size());
+  for (const WeaponData& record : data) component.weapons.push_back(Weapon::from_data(record));
+  return component;
+}
+
+void WeaponsComponent::disable_all() noexcept {
+  for (Weapon& weapon : weapons) weapon.is_enabled = false;
+}
+
 }  // namespace zephyrion_interface::weapon

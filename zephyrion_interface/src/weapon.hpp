@@ -19,9 +19,13 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include <glm/vec2.hpp>
 
+#include "engine/ecs/entity.hpp"
+#include "engine/render/transform.hpp"
+#include "engine/time/timer.hpp"
 #include "zephyrion_interface/src/audio.hpp"
 #include "zephyrion_interface/src/spawnable.hpp"
 
@@ -89,6 +93,56 @@ struct WeaponData {
   std::uint64_t capacity = 0;
   WeaponProjectileData projectile_data;
   friend bool operator==(const WeaponData&, const WeaponData&) = default;
+};
+
+// ---------------------------------------------------------------- run time
+
+// One weapon of a mob or mob segment, as it stands in play.
+//   - `initial_timer` (once, `initial_time`) runs first, after the owner
+//     appears; then `reload_timer` (once, `reload_time`) runs, and the weapon
+//     is ready when it has finished.
+//   - `fire_weapon`: when ready and enabled, restarts the reload timer (at
+//     zero, not finished) and gives a copy of the shot; otherwise changes
+//     nothing and gives nothing. It advances no timer.
+//   - `capacity` is carried from the data; firing does not consult it (a shot
+//     has `projectile_data.count` projectiles).
+//   - a `Manual` weapon never fires by itself; a disabled one never again.
+struct Weapon {
+  WeaponProjectileData projectile_data;
+  engine::time::Timer reload_timer;
+  engine::time::Timer initial_timer;
+  std::uint64_t capacity = 0;
+  float reload_time = 0.0f;
+  FireMode fire_mode = FireMode::Automatic;
+  bool is_enabled = true;
+
+  // Both timers at zero, not finished; enabled. The data readers refuse times
+  // that are negative or not finite; such a time throws std::invalid_argument.
+  static Weapon from_data(const WeaponData& data);
+  std::optional<WeaponProjectileData> fire_weapon();
+};
+
+// The weapons of a mob or mob segment, one per record of its data, in order.
+struct WeaponsComponent {
+  std::vector<Weapon> weapons;
+
+  static WeaponsComponent from_data(const std::vector<WeaponData>& data);
+  // Switches every weapon off for good.
+  void disable_all() noexcept;
+};
+
+// One shot of one weapon or ability: the projectile spawner turns it into
+// projectiles and a fire sound; the shot counter counts it by its source.
+//   - `source_transform`: the firing entity's transform when it fired; the
+//     projectiles start from it even if the entity is gone by then.
+//   - `source_entity`: the firing entity, the `source` of every projectile.
+//   - `initial_motion`: `linvel` is the firing body's linear velocity, which
+//     every projectile inherits; the other parts are absent.
+struct FireWeaponEvent {
+  engine::render::Transform source_transform;
+  engine::ecs::Entity source_entity;
+  WeaponProjectileData weapon_projectile_data;
+  spawnable::InitialMotion initial_motion;
 };
 
 // An empty text when the record's times and ranges are usable (finite, times

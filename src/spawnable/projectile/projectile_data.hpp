@@ -17,32 +17,10 @@
 
 namespace zephyrion::spawnable::projectile {
 
-namespace projectile_behavior {
-struct ExplodeOnIntersection {
-  friend constexpr bool operator==(ExplodeOnIntersection, ExplodeOnIntersection) noexcept { return true; }
-};
-struct ExplodeOnContact {
-  friend constexpr bool operator==(ExplodeOnContact, ExplodeOnContact) noexcept { return true; }
-};
-struct DealDamageOnIntersection {
-  friend constexpr bool operator==(DealDamageOnIntersection, DealDamageOnIntersection) noexcept { return true; }
-};
-struct DealDamageOnContact {
-  friend constexpr bool operator==(DealDamageOnContact, DealDamageOnContact) noexcept { return true; }
-};
-// Written `TimedDespawn((despawn_time: 2.5))`.
-struct TimedDespawn {
-  float despawn_time = 0.0f;
-  friend bool operator==(const TimedDespawn&, const TimedDespawn&) = default;
-};
-}  // namespace projectile_behavior
-
-using ProjectileBehavior =
-    std::variant<projectile_behavior::ExplodeOnIntersection, projectile_behavior::ExplodeOnContact,
-                 projectile_behavior::DealDamageOnIntersection, projectile_behavior::DealDamageOnContact,
-                 projectile_behavior::TimedDespawn>;
-inline constexpr std::array<std::string_view, 5> projectile_behavior_names{
-    "ExplodeOnIntersection", "ExplodeOnContact", "DealDamageOnIntersection", "DealDamageOnContact", "TimedDespawn"};
+// The behaviours (and their text form) are shared with the collision sorting.
+namespace projectile_behavior = zephyrion_interface::spawnable::projectile_behavior;
+using zephyrion_interface::spawnable::ProjectileBehavior;
+using zephyrion_interface::spawnable::projectile_behavior_names;
 
 struct ProjectileData {
   zephyrion_interface::spawnable::ProjectileType projectile_type;
@@ -62,26 +40,6 @@ struct ProjectileResource {
 }  // namespace zephyrion::spawnable::projectile
 
 // ---------------------------------------------------------------- text forms
-
-template <>
-struct engine::ron::Record<zephyrion::spawnable::projectile::projectile_behavior::TimedDespawn> {
-  using T = zephyrion::spawnable::projectile::projectile_behavior::TimedDespawn;
-  static constexpr std::string_view name = "TimedDespawn";
-  static constexpr auto fields = std::tuple{field("despawn_time", &T::despawn_time)};
-};
-
-template <>
-struct engine::ron::Enum<zephyrion::spawnable::projectile::ProjectileBehavior> {
-  static constexpr std::string_view name = "ProjectileBehavior";
-  static constexpr auto variants = std::tuple{
-      unit("ExplodeOnIntersection", zephyrion::spawnable::projectile::projectile_behavior::ExplodeOnIntersection{}),
-      unit("ExplodeOnContact", zephyrion::spawnable::projectile::projectile_behavior::ExplodeOnContact{}),
-      unit("DealDamageOnIntersection",
-           zephyrion::spawnable::projectile::projectile_behavior::DealDamageOnIntersection{}),
-      unit("DealDamageOnContact", zephyrion::spawnable::projectile::projectile_behavior::DealDamageOnContact{}),
-      record<zephyrion::spawnable::projectile::projectile_behavior::TimedDespawn>("TimedDespawn"),
-  };
-};
 
 template <>
 struct engine::ron::Record<zephyrion::spawnable::projectile::ProjectileData> {
