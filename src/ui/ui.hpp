@@ -4,8 +4,10 @@
 // order: registers the ButtonActionComponent event; adds GameUiPlugin,
 // MainMenuUIPlugin and CharacterSelectionPlugin; adds bouncing_prompt_system
 // and button_action_change_state_system to Update in every state; runs
-// setup_pause_system on entering GameStates::Paused. It adds the engine's
-// UiRenderPlugin (layout, interaction, drawing) when that is not there yet.
+// setup_game_over_system and setup_victory_system on entering GameOver and
+// Victory, and setup_pause_system on entering GameStates::Paused. It adds the
+// engine's UiRenderPlugin (layout, interaction, drawing) when that is not
+// there yet.
 #pragma once
 
 #include "engine/app/app.hpp"
