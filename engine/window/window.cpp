@@ -55,8 +55,17 @@ Window::Window(const WindowSettings& settings) : applied_(settings) {
     window_ = nullptr;
     throw WindowError("Could not create an OpenGL 3.3 core context: " + reason);
   }
+  // Adaptive vsync first (a late frame tears instead of waiting a whole
+  // refresh), then plain vsync.
+  if (SDL_GL_SetSwapInterval(-1) != 0 && SDL_GL_SetSwapInterval(1) != 0) {
+    spdlog::info("No vsync: {}; frames are paced by a timer", SDL_GetError());
+  }
   set_mode(settings.mode, settings.width, settings.height);
   SDL_ShowWindow(window_);
+  SDL_DisplayMode display_mode{};
+  const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+  const int refresh_hz = SDL_GetCurrentDisplayMode(display, &display_mode) == 0 ? display_mode.refresh_rate : 0;
+  pacer_ = std::make_unique<FramePacer>(refresh_period(refresh_hz));
   applied_.maximize_request.reset();
   if (settings.maximize_request) {
     WindowSettings copy = settings;
@@ -70,7 +79,8 @@ Window::Window(Window&& other) noexcept
     : window_(std::exchange(other.window_, nullptr)),
       context_(std::exchange(other.context_, nullptr)),
       applied_(std::move(other.applied_)),
-      mode_(other.mode_) {}
+      mode_(other.mode_),
+      pacer_(std::move(other.pacer_)) {}
 
 Window& Window::operator=(Window&& other) noexcept {
   if (this != &other) {
@@ -79,6 +89,7 @@ Window& Window::operator=(Window&& other) noexcept {
     context_ = std::exchange(other.context_, nullptr);
     applied_ = std::move(other.applied_);
     mode_ = other.mode_;
+    pacer_ = std::move(other.pacer_);
   }
   return *this;
 }
@@ -161,7 +172,18 @@ bool Window::set_icon(const IconImage& icon) {
   return true;
 }
 
-void Window::swap_buffers() { SDL_GL_SwapWindow(window_); }
+void Window::set_frame_pacing(bool on) {
+  if (!on) {
+    pacer_.reset();
+  } else if (!pacer_) {
+    pacer_ = std::make_unique<FramePacer>(refresh_period(0));
+  }
+}
+
+void Window::swap_buffers() {
+  SDL_GL_SwapWindow(window_);
+  if (pacer_) pacer_->wait();
+}
 
 void Window::make_current() { SDL_GL_MakeCurrent(window_, context_); }
 

@@ -1,4 +1,8 @@
 #pragma once
+
+#include <memory>
+
+#include "engine/window/frame_pacer.hpp"
 // Window: the primary window with its OpenGL 3.3 core context (SDL2).
 //
 //   Window window(settings);          // throws WindowError when it cannot open
@@ -56,7 +60,12 @@ class Window {
   }
   // Sets the window icon; false (with the reason logged) when SDL refuses it.
   bool set_icon(const IconImage& icon);
+  // Presents the frame: with vsync where the driver gives it, and paced to the
+  // display's refresh rate (60 Hz when unknown) where the swap does not block.
   void swap_buffers();
+  // Pacing on (the default) or off (tools and scripted runs that go faster
+  // than real time).
+  void set_frame_pacing(bool on);
   // Makes this window's context current on the calling thread.
   void make_current();
 
@@ -76,6 +85,7 @@ class Window {
   void* context_ = nullptr;
   WindowSettings applied_;
   WindowMode mode_ = WindowMode::Windowed;
+  std::unique_ptr<FramePacer> pacer_;
 };
 
 }  // namespace engine::window
