@@ -3,8 +3,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "embedded/spawnable/consumable/consumables.ron.hpp"
 #include "embedded/spawnable/data/behavior_sequences.ron.hpp"
-#include "embedded/spawnable/data/consumables.ron.hpp"
 #include "embedded/spawnable/data/mob_segments.ron.hpp"
 #include "embedded/spawnable/data/mobs.ron.hpp"
 #include "embedded/spawnable/data/projectiles.ron.hpp"
@@ -31,7 +31,7 @@ SpawnableTexts built_in_spawnable_texts() noexcept {
       .mobs = zephyrion::embedded::spawnable_data_mobs_ron,
       .mob_segments = zephyrion::embedded::spawnable_data_mob_segments_ron,
       .projectiles = zephyrion::embedded::spawnable_data_projectiles_ron,
-      .consumables = zephyrion::embedded::spawnable_data_consumables_ron,
+      .consumables = zephyrion::embedded::spawnable_consumable_consumables_ron,
   };
 }
 

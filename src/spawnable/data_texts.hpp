@@ -1,8 +1,8 @@
 // The spawnable plugin's built-in data texts and their readers.
 //
-// Five texts live in spawnable/data/ and are compiled into the program:
-// `behavior_sequences.ron`, `mobs.ron`, `mob_segments.ron`, `projectiles.ron`
-// and `consumables.ron`. Each `parse_*` reads one text; on failure the error
+// Five texts are compiled into the program: `behavior_sequences.ron`,
+// `mobs.ron`, `mob_segments.ron` and `projectiles.ron` in spawnable/data/, and
+// `consumables.ron` in spawnable/consumable/. Each `parse_*` reads one text; on failure the error
 // is the whole message the game stops with, e.g.
 //   "Failed to parse MobsResource from 'mobs.ron': 12:7: <what went wrong>".
 // `load_spawnable_data` reads the five built-in texts in that order (stopping

@@ -6,9 +6,6 @@
 // skipped.
 #pragma once
 
-#include <array>
-#include <cstdint>
-#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -16,21 +13,13 @@
 
 #include "zephyrion_interface/src/animation.hpp"
 #include "zephyrion_interface/src/spawnable.hpp"
+#include "zephyrion_interface/src/spawnable/consumable.hpp"
 
 namespace zephyrion::spawnable::consumable {
 
-// What collecting a consumable gives: `GainHealth(20)`, `GainMoney(3)`, ...
-struct ConsumableEffect {
-  enum class Variant : std::uint8_t { GainHealth, GainArmor, GainMoney, GainProjectiles };
-  Variant variant = Variant::GainHealth;
-  std::uint64_t amount = 0;
-  friend constexpr bool operator==(const ConsumableEffect&, const ConsumableEffect&) = default;
-};
-inline constexpr std::array<std::string_view, 4> consumable_effect_names{"GainHealth", "GainArmor", "GainMoney",
-                                                                         "GainProjectiles"};
-
-enum class ConsumableBehavior : std::uint8_t { ApplyEffectsOnImpact };
-inline constexpr std::array<std::string_view, 1> consumable_behavior_names{"ApplyEffectsOnImpact"};
+// The effect and behaviour vocabulary is shared (the pickup component carries it).
+using zephyrion_interface::spawnable::ConsumableBehavior;
+using zephyrion_interface::spawnable::ConsumableEffect;
 
 struct ConsumableData {
   zephyrion_interface::spawnable::ConsumableType consumable_type = zephyrion_interface::spawnable::ConsumableType::Money1;
@@ -54,21 +43,6 @@ struct ConsumableResource {
 }  // namespace zephyrion::spawnable::consumable
 
 // ---------------------------------------------------------------- text forms
-
-template <>
-struct engine::ron::Enum<zephyrion::spawnable::consumable::ConsumableEffect> {
-  using T = zephyrion::spawnable::consumable::ConsumableEffect;
-  static constexpr std::string_view name = "ConsumableEffect";
-  static constexpr auto variants = std::tuple{
-      newtype<std::uint64_t>("GainHealth", +[](std::uint64_t a) { return T{T::Variant::GainHealth, a}; }),
-      newtype<std::uint64_t>("GainArmor", +[](std::uint64_t a) { return T{T::Variant::GainArmor, a}; }),
-      newtype<std::uint64_t>("GainMoney", +[](std::uint64_t a) { return T{T::Variant::GainMoney, a}; }),
-      newtype<std::uint64_t>("GainProjectiles", +[](std::uint64_t a) { return T{T::Variant::GainProjectiles, a}; }),
-  };
-};
-
-RON_UNIT_ENUM(zephyrion::spawnable::consumable::ConsumableBehavior, "ConsumableBehavior",
-                    zephyrion::spawnable::consumable::consumable_behavior_names);
 
 template <>
 struct engine::ron::Record<zephyrion::spawnable::consumable::ConsumableData> {
