@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -74,6 +75,18 @@ class EventReader {
   template <typename F>
   void for_each(F&& f) {
     events_->read_from(*cursor_, std::forward<F>(f));
+  }
+  // The oldest unread event alone, marked read; the others stay unread.
+  std::optional<E> next() {
+    std::optional<E> out;
+    if (empty()) return out;
+    const std::size_t first = *cursor_ < events_->oldest_id() ? events_->oldest_id() : *cursor_;
+    std::size_t probe = first;
+    events_->read_from(probe, [&](const E& e) {
+      if (!out) out = e;
+    });
+    *cursor_ = first + 1;
+    return out;
   }
   std::size_t len() const noexcept { return events_->unread(*cursor_); }
   bool empty() const noexcept { return len() == 0; }
