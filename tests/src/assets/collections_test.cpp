@@ -17,10 +17,12 @@
 #include "src/assets/player.hpp"
 #include "src/assets/projectile.hpp"
 #include "src/assets/ui.hpp"
+#include "tests/support/fake_assets.hpp"
 
 using namespace zephyrion::assets;
 using namespace zephyrion_interface::spawnable;
 using engine::assets::Collection;
+using zephyrion::testing::fake_collection;
 using zephyrion_interface::character::CharacterType;
 
 namespace {
@@ -29,24 +31,6 @@ template <typename C>
 std::vector<std::string> keys_of() {
   std::vector<std::string> out;
   std::apply([&](const auto&... f) { (out.emplace_back(f.key), ...); }, Collection<C>::fields);
-  return out;
-}
-
-// A collection whose every handle is a distinct asset named by its key.
-template <typename C>
-C fake_collection() {
-  C out{};
-  std::apply(
-      [&](const auto&... f) {
-        (
-            [&] {
-              using H = std::decay_t<decltype(out.*(f.member))>;
-              using T = typename engine::assets::HandleTarget<H>::type;
-              out.*(f.member) = engine::assets::make_handle<T>(std::string(f.key));
-            }(),
-            ...);
-      },
-      Collection<C>::fields);
   return out;
 }
 
