@@ -14,6 +14,7 @@
 #include "engine/ui/visuals.hpp"
 #include "src/options/config.hpp"
 #include "src/options/input.hpp"
+#include "src/ui/button.hpp"
 #include "src/ui/character_selection/carousel.hpp"
 #include "src/ui/character_selection/character_selection.hpp"
 #include "tests/src/ui/ui_fixture.hpp"
