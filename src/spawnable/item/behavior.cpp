@@ -12,19 +12,23 @@ using zephyrion_interface::collision::PlayerToItemIntersection;
 using zephyrion_interface::collision::SortedCollisionEvent;
 
 void on_collect_increase_max_health_system(
-    engine::ecs::EventReader<SortedCollisionEvent> collisions, engine::ecs::Query<const OnCollectIncreaseMaxHealth&> items,
+    engine::ecs::EventReader<SortedCollisionEvent> collisions,
+    engine::ecs::Query<const OnCollectIncreaseMaxHealth&, engine::ecs::Opt<OnCollectFullHeal>> items,
     engine::ecs::Query<engine::ecs::Mut<zephyrion_interface::health::HealthComponent>> players,
     engine::ecs::Commands commands) {
   collisions.for_each([&](const SortedCollisionEvent& event) {
     const auto* touch = std::get_if<PlayerToItemIntersection>(&event);
     if (touch == nullptr) return;
-    const OnCollectIncreaseMaxHealth* increase = items.get(touch->item_entity);
+    const auto item = items.get(touch->item_entity);
     auto health = players.get(touch->player_entity);
-    if (increase == nullptr || !health) return;
+    if (!item || !health) return;
+    const auto& [increase, full_heal] = *item;
     const std::uint64_t room = std::numeric_limits<std::uint64_t>::max() - health.read().max_health;
-    health->max_health += increase->amount < room ? increase->amount : room;
-    spdlog::info("Max health increased by {}", increase->amount);
-    commands.entity(touch->item_entity).despawn();
+    health->max_health += increase.amount < room ? increase.amount : room;
+    spdlog::info("Max health increased by {}", increase.amount);
+    // Commands apply as soon as a system ends: an item that also heals is
+    // left for the full heal, which runs next and removes it.
+    if (full_heal == nullptr) commands.entity(touch->item_entity).despawn();
   });
 }
 

@@ -8,7 +8,10 @@
 //   - on_collect_full_heal_system: `health` = `max_health`, logs
 //     "Fully healed player".
 // Both then despawn the item (deferred; a second despawn in the same frame
-// finds it gone). An item without the system's component, or a toucher
+// finds it gone), except that the increase leaves an item that also carries
+// `OnCollectFullHeal` to the full heal: the increase runs first and its
+// commands apply before the heal runs, so removing the item there would
+// cancel the heal. An item without the system's component, or a toucher
 // without health, is left alone by that system. Items play no sound and
 // spawn no effect.
 #pragma once
@@ -22,7 +25,7 @@ namespace zephyrion::spawnable::item {
 
 void on_collect_increase_max_health_system(
     engine::ecs::EventReader<zephyrion_interface::collision::SortedCollisionEvent> collisions,
-    engine::ecs::Query<const OnCollectIncreaseMaxHealth&> items,
+    engine::ecs::Query<const OnCollectIncreaseMaxHealth&, engine::ecs::Opt<OnCollectFullHeal>> items,
     engine::ecs::Query<engine::ecs::Mut<zephyrion_interface::health::HealthComponent>> players,
     engine::ecs::Commands commands);
 
