@@ -8,9 +8,9 @@
 // lie in [0, 1] when the text is read.
 //
 // `roll_loot_drops` rolls one list with a given random source and reports the
-// drops, in list order, to two callbacks (the loot plugin turns them into spawn
-// events). A list missing from the resource throws std::out_of_range
-// ("no entry found for key").
+// drops, in list order, to two callbacks; `LootDropsResource::spawn_loot_drops`
+// turns them into spawn requests for the pickups. A list missing from the
+// resource throws std::out_of_range ("no entry found for key").
 #pragma once
 
 #include <cstdint>
@@ -23,9 +23,14 @@
 #include <variant>
 #include <vector>
 
+#include <glm/vec2.hpp>
+
+#include "engine/ecs/event.hpp"
 #include "engine/ron/expected.hpp"
 #include "src/loot/consumable.hpp"
 #include "zephyrion_interface/src/spawnable.hpp"
+#include "zephyrion_interface/src/spawnable/consumable.hpp"
+#include "zephyrion_interface/src/spawnable/item.hpp"
 
 namespace zephyrion::loot {
 
@@ -41,6 +46,16 @@ using LootDrop = std::variant<ConsumableLootDrop, zephyrion_interface::spawnable
 
 struct LootDropsResource {
   std::unordered_map<consumable::DropListType, std::vector<LootDrop>> drops;
+
+  // Rolls the list `list` with this thread's random source and requests what
+  // drops at `position`, in list order: one `SpawnItemEvent` per item entry,
+  // one `SpawnConsumableEvent` per successful roll. A list missing from
+  // `drops` stops the game: logged, then std::out_of_range
+  // ("no entry found for key").
+  void spawn_loot_drops(consumable::DropListType list,
+                        engine::ecs::EventWriter<zephyrion_interface::spawnable::SpawnConsumableEvent>& consumables,
+                        engine::ecs::EventWriter<zephyrion_interface::spawnable::SpawnItemEvent>& items,
+                        glm::vec2 position) const;
 };
 
 // One trial that succeeds with `probability` (checked to lie in [0, 1]): a

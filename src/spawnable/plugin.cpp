@@ -6,6 +6,7 @@
 #include <spdlog/spdlog.h>
 
 #include "src/spawnable/mob/events.hpp"
+#include "src/spawnable/mob_systems.hpp"
 #include "zephyrion_interface/src/spawnable.hpp"
 
 namespace zephyrion::spawnable {
@@ -29,6 +30,8 @@ void SpawnablePlugin::build(engine::app::App& app) const {
   app.add_event<zephyrion_interface::spawnable::MobDestroyedEvent>();
   app.add_event<zephyrion_interface::spawnable::MobSegmentDestroyedEvent>();
   app.add_event<mob::BossesDestroyedEvent>();
+
+  add_mob_systems(app);
 }
 
 }  // namespace zephyrion::spawnable
