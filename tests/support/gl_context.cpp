@@ -1,5 +1,7 @@
 #include "tests/support/gl_context.hpp"
 
+#include <algorithm>
+#include <array>
 #include <memory>
 
 #include <SDL2/SDL.h>
@@ -80,6 +82,44 @@ GlContext& context() {
 const std::string& gl_context_error() { return context().error; }
 
 SDL_Window* gl_window() { return context().window; }
+
+std::string ensure_gl_window_size(int width, int height) {
+  if (!gl_context_error().empty()) return gl_context_error();
+  SDL_Window* window = context().window;
+  int w = 0;
+  int h = 0;
+  SDL_GL_GetDrawableSize(window, &w, &h);
+  if (w >= width && h >= height) return {};
+  // A new, larger window takes over the context (an offscreen surface does
+  // not grow with its window).
+  SDL_Window* larger = SDL_CreateWindow("tests", 0, 0, std::max(w, width), std::max(h, height),
+                                        SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  if (larger == nullptr) return std::string("SDL_CreateWindow: ") + SDL_GetError();
+  if (SDL_GL_MakeCurrent(larger, context().context) != 0) {
+    const std::string error = std::string("SDL_GL_MakeCurrent: ") + SDL_GetError();
+    SDL_DestroyWindow(larger);
+    SDL_GL_MakeCurrent(window, context().context);
+    return error;
+  }
+  SDL_DestroyWindow(window);
+  context().window = window = larger;
+  SDL_GL_GetDrawableSize(window, &w, &h);
+  if (w < width || h < height) {
+    return "the window's framebuffer stays " + std::to_string(w) + " x " + std::to_string(h);
+  }
+  // The surface behind the window must have grown too: a cleared far corner shows it.
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, width, height);
+  glDisable(GL_SCISSOR_TEST);
+  glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  std::array<unsigned char, 4> corner{};
+  glReadPixels(width - 1, height - 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, corner.data());
+  if (corner[0] != 255 || corner[1] != 0 || corner[2] != 255) {
+    return "the default framebuffer did not grow to " + std::to_string(width) + " x " + std::to_string(height);
+  }
+  return {};
+}
 
 engine::render::Renderer& gl_renderer() { return *context().renderer; }
 

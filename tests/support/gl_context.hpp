@@ -21,6 +21,10 @@ namespace zephyrion::testing {
 const std::string& gl_context_error();
 // The hidden window that owns the context (null when it could not be made).
 SDL_Window* gl_window();
+// Grows the hidden window, and with it the default framebuffer, to at least
+// width x height pixels (it starts at 256 x 256). Empty when the framebuffer
+// is that large afterwards; else why not.
+std::string ensure_gl_window_size(int width, int height);
 // The renderer shared by the program's tests (requires the context).
 engine::render::Renderer& gl_renderer();
 // Renders the frame and reads the whole default framebuffer back (rows from the top).
