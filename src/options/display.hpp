@@ -10,7 +10,6 @@
 // `fullscreen` takes true or false; each field exactly once, in any order;
 // other keys are skipped with their values; only blanks and comments after.
 
-#include <cstdint>
 #include <string_view>
 #include <tuple>
 
@@ -33,10 +32,6 @@ inline constexpr std::string_view default_display_text =
     "\theight: 800.0,\n"
     "\tfullscreen: false, // starting the game in fullscreen currently affects physics\n"
     ")";
-
-// A configured length as whole pixels: truncated toward zero; negative values
-// and NaN give 0, values beyond the range give the largest.
-std::uint32_t whole_pixels(float length);
 
 }  // namespace zephyrion::options
 

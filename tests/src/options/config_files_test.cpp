@@ -117,15 +117,6 @@ TEST(DisplayText, FaultsAreReported) {
   EXPECT_EQ(engine::ron::from_str<DisplayConfig>("(width: 1280.0, fullscreen: false)").error().field, "height");
 }
 
-TEST(DisplayText, WholePixelsTruncateAndSaturate) {
-  const std::vector<std::pair<float, std::uint32_t>> cases = {
-      {1280.0f, 1280u}, {800.9f, 800u}, {0.5f, 0u}, {-3.0f, 0u}, {std::numeric_limits<float>::quiet_NaN(), 0u},
-      {1e20f, 4294967295u}, {-std::numeric_limits<float>::infinity(), 0u},
-      {std::numeric_limits<float>::infinity(), 4294967295u},
-  };
-  for (const auto& [length, pixels] : cases) EXPECT_EQ(whole_pixels(length), pixels) << length;
-}
-
 TEST_F(ConfigDir, CreatesTheDirectoryWritesBothFilesAndReadsTheDefaults) {
   const auto display = generate_config(cwd());
   ASSERT_TRUE(display) << display.error();
