@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -25,35 +26,79 @@ namespace {
   throw std::runtime_error("glTF " + path.string() + ": " + what);
 }
 
+// No accessor of a model the game draws needs more elements than this; a file
+// that claims more is refused before anything is allocated for it.
+constexpr std::size_t kMaxAccessorElements = std::size_t{1} << 22;
+
+// a + b and a * b, or nothing when the result does not fit.
+std::optional<std::size_t> add(std::size_t a, std::size_t b) {
+  std::size_t r = 0;
+  if (__builtin_add_overflow(a, b, &r)) return std::nullopt;
+  return r;
+}
+std::optional<std::size_t> mul(std::size_t a, std::size_t b) {
+  std::size_t r = 0;
+  if (__builtin_mul_overflow(a, b, &r)) return std::nullopt;
+  return r;
+}
+
+// The bytes an accessor reads: where its first element starts in the buffer and
+// the stride between elements, checked against the bytes its view and buffer hold.
+struct AccessorBytes {
+  const unsigned char* first = nullptr;
+  std::size_t stride = 0;
+};
+
+AccessorBytes accessor_bytes(const tinygltf::Model& model, const tinygltf::Accessor& acc, std::size_t elem_size,
+                             const std::string& name, const std::filesystem::path& path) {
+  if (acc.bufferView < 0 || acc.bufferView >= static_cast<int>(model.bufferViews.size())) {
+    fail(path, name + " names a buffer view that does not exist");
+  }
+  const auto& view = model.bufferViews[static_cast<std::size_t>(acc.bufferView)];
+  if (view.buffer < 0 || view.buffer >= static_cast<int>(model.buffers.size())) {
+    fail(path, name + " names a buffer that does not exist");
+  }
+  const auto& buffer = model.buffers[static_cast<std::size_t>(view.buffer)];
+  const auto view_end = add(view.byteOffset, view.byteLength);
+  if (!view_end || *view_end > buffer.data.size()) fail(path, name + " has a buffer view that reaches past its buffer");
+  const std::size_t stride = view.byteStride != 0 ? view.byteStride : elem_size;
+  if (acc.count > 0) {
+    const auto span = mul(acc.count - 1, stride);
+    const auto end = span ? add(*span, elem_size) : std::nullopt;
+    const auto in_view = end ? add(acc.byteOffset, *end) : std::nullopt;
+    if (!in_view || *in_view > view.byteLength) fail(path, name + " reads past its buffer");
+  }
+  return {buffer.data.data() + view.byteOffset + acc.byteOffset, stride};
+}
+
+const tinygltf::Accessor& accessor(const tinygltf::Model& model, int index, const std::string& name,
+                                   const std::filesystem::path& path) {
+  if (index < 0 || index >= static_cast<int>(model.accessors.size())) fail(path, name + " does not exist");
+  const auto& acc = model.accessors[static_cast<std::size_t>(index)];
+  if (acc.count > kMaxAccessorElements) {
+    fail(path, name + " has " + std::to_string(acc.count) + " elements, more than " +
+                   std::to_string(kMaxAccessorElements));
+  }
+  return acc;
+}
+
 // Reads `comps` floats per element from an accessor (float or normalised integer components).
 std::vector<float> read_floats(const tinygltf::Model& model, int accessor_index, int comps,
                                const std::filesystem::path& path) {
-  if (accessor_index < 0 || accessor_index >= static_cast<int>(model.accessors.size())) {
-    fail(path, "accessor " + std::to_string(accessor_index) + " does not exist");
-  }
-  const auto& acc = model.accessors[static_cast<std::size_t>(accessor_index)];
+  const std::string name = "accessor " + std::to_string(accessor_index);
+  const auto& acc = accessor(model, accessor_index, name, path);
   if (tinygltf::GetNumComponentsInType(static_cast<std::uint32_t>(acc.type)) != comps) {
-    fail(path, "accessor " + std::to_string(accessor_index) + " has the wrong element type");
+    fail(path, name + " has the wrong element type");
   }
+  // The element count is bounded above, so this product cannot wrap.
   std::vector<float> out(acc.count * static_cast<std::size_t>(comps), 0.0F);
-  if (acc.bufferView < 0) return out;  // all zeros (sparse data is not supported)
-  if (acc.bufferView >= static_cast<int>(model.bufferViews.size())) fail(path, "buffer view out of range");
-  const auto& view = model.bufferViews[static_cast<std::size_t>(acc.bufferView)];
-  if (view.buffer < 0 || view.buffer >= static_cast<int>(model.buffers.size())) fail(path, "buffer out of range");
-  const auto& buffer = model.buffers[static_cast<std::size_t>(view.buffer)];
+  if (acc.bufferView < 0) return out;  // no buffer view: all zeros (sparse data is not supported)
   const int comp_size = tinygltf::GetComponentSizeInBytes(static_cast<std::uint32_t>(acc.componentType));
-  if (comp_size <= 0) fail(path, "accessor " + std::to_string(accessor_index) + " has an unknown component type");
+  if (comp_size <= 0) fail(path, name + " has an unknown component type");
   const std::size_t elem_size = static_cast<std::size_t>(comp_size) * static_cast<std::size_t>(comps);
-  const std::size_t stride = view.byteStride != 0 ? view.byteStride : elem_size;
-  const std::size_t start = view.byteOffset + acc.byteOffset;
-  if (acc.count > 0) {
-    const std::size_t last = start + (acc.count - 1) * stride + elem_size;
-    if (last > buffer.data.size() || acc.byteOffset + (acc.count - 1) * stride + elem_size > view.byteLength) {
-      fail(path, "accessor " + std::to_string(accessor_index) + " reads past its buffer");
-    }
-  }
+  const AccessorBytes bytes = accessor_bytes(model, acc, elem_size, name, path);
   for (std::size_t i = 0; i < acc.count; ++i) {
-    const unsigned char* elem = buffer.data.data() + start + i * stride;
+    const unsigned char* elem = bytes.first + i * bytes.stride;
     for (int c = 0; c < comps; ++c) {
       const unsigned char* p = elem + static_cast<std::ptrdiff_t>(c) * comp_size;
       float v = 0.0F;
@@ -66,7 +111,7 @@ std::vector<float> read_floats(const tinygltf::Model& model, int accessor_index,
           v = static_cast<float>(s) / 65535.0F;
           break;
         }
-        default: fail(path, "accessor " + std::to_string(accessor_index) + " has an unsupported component type");
+        default: fail(path, name + " has an unsupported component type");
       }
       out[i * static_cast<std::size_t>(comps) + static_cast<std::size_t>(c)] = v;
     }
@@ -76,27 +121,16 @@ std::vector<float> read_floats(const tinygltf::Model& model, int accessor_index,
 
 std::vector<std::uint32_t> read_indices(const tinygltf::Model& model, int accessor_index,
                                         const std::filesystem::path& path) {
-  if (accessor_index < 0 || accessor_index >= static_cast<int>(model.accessors.size())) {
-    fail(path, "index accessor " + std::to_string(accessor_index) + " does not exist");
-  }
-  const auto& acc = model.accessors[static_cast<std::size_t>(accessor_index)];
-  if (acc.type != TINYGLTF_TYPE_SCALAR || acc.bufferView < 0 ||
-      acc.bufferView >= static_cast<int>(model.bufferViews.size())) {
-    fail(path, "index accessor " + std::to_string(accessor_index) + " is malformed");
-  }
-  const auto& view = model.bufferViews[static_cast<std::size_t>(acc.bufferView)];
-  if (view.buffer < 0 || view.buffer >= static_cast<int>(model.buffers.size())) fail(path, "buffer out of range");
-  const auto& buffer = model.buffers[static_cast<std::size_t>(view.buffer)];
+  const std::string name = "index accessor " + std::to_string(accessor_index);
+  const auto& acc = accessor(model, accessor_index, name, path);
+  if (acc.type != TINYGLTF_TYPE_SCALAR) fail(path, name + " is malformed");
   const int comp_size = tinygltf::GetComponentSizeInBytes(static_cast<std::uint32_t>(acc.componentType));
-  if (comp_size != 1 && comp_size != 2 && comp_size != 4) fail(path, "index accessor has a bad component type");
-  const std::size_t stride = view.byteStride != 0 ? view.byteStride : static_cast<std::size_t>(comp_size);
-  const std::size_t start = view.byteOffset + acc.byteOffset;
-  if (acc.count > 0 && start + (acc.count - 1) * stride + static_cast<std::size_t>(comp_size) > buffer.data.size()) {
-    fail(path, "index accessor reads past its buffer");
-  }
-  std::vector<std::uint32_t> out(acc.count);
+  if (comp_size != 1 && comp_size != 2 && comp_size != 4) fail(path, name + " has a bad component type");
+  std::vector<std::uint32_t> out(acc.count, 0);
+  if (acc.bufferView < 0) return out;  // no buffer view: all zeros
+  const AccessorBytes bytes = accessor_bytes(model, acc, static_cast<std::size_t>(comp_size), name, path);
   for (std::size_t i = 0; i < acc.count; ++i) {
-    const unsigned char* p = buffer.data.data() + start + i * stride;
+    const unsigned char* p = bytes.first + i * bytes.stride;
     std::uint32_t v = 0;
     if (comp_size == 1) {
       v = *p;

@@ -171,5 +171,67 @@ TEST_F(GltfTest, ErrorsNameTheFile) {
   expect_error(write("zephyrion_render_broken.gltf", "{ not json"), 0, "");
 }
 
+// A one-triangle model over a 36-byte buffer (three float positions) whose
+// single accessor is written by the caller.
+std::string crafted_gltf(const std::string& accessor, const std::string& view = R"({"buffer": 0, "byteLength": 36})") {
+  std::vector<std::uint8_t> buffer;
+  append<float>(buffer, {0, 0, 0, 1, 0, 0, 0, 1, 0});
+  return R"({
+  "asset": {"version": "2.0"},
+  "scenes": [{"nodes": [0]}],
+  "nodes": [{"mesh": 0}],
+  "meshes": [{"primitives": [{"attributes": {"POSITION": 0}}]}],
+  "buffers": [{"byteLength": 36, "uri": "data:application/octet-stream;base64,)" +
+         base64(buffer) + R"("}],
+  "bufferViews": [)" + view + R"(],
+  "accessors": [)" + accessor + R"(]
+})";
+}
+
+// Sizes in a hostile file wrap or exceed what exists: each is refused with an
+// error naming the file instead of reading or allocating past the data.
+TEST_F(GltfTest, CraftedSizesAreRefusedNotRead) {
+  struct Case {
+    const char* name;
+    std::string accessor;
+    std::string view;
+  };
+  const std::string view = R"({"buffer": 0, "byteLength": 36})";
+  const Case cases[] = {
+      // count * 3 wraps to 2 in 64 bits; (count - 1) * 12 wraps as well.
+      {"count_wraps", R"({"bufferView": 0, "componentType": 5126, "count": 6148914691236517206, "type": "VEC3"})", view},
+      {"count_huge", R"({"bufferView": 0, "componentType": 5126, "count": 1537228672809129302, "type": "VEC3"})", view},
+      {"stride_wraps", R"({"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3"})",
+       R"({"buffer": 0, "byteLength": 36, "byteStride": 9223372036854775804})"},
+      {"offset_wraps", R"({"bufferView": 0, "byteOffset": 18446744073709551612, "componentType": 5126, "count": 3, "type": "VEC3"})",
+       view},
+      {"view_past_buffer", R"({"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3"})",
+       R"({"buffer": 0, "byteOffset": 24, "byteLength": 36})"},
+      {"view_offset_wraps", R"({"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3"})",
+       R"({"buffer": 0, "byteOffset": 18446744073709551600, "byteLength": 36})"},
+      {"no_view_too_many", R"({"componentType": 5126, "count": 20000000, "type": "VEC3"})", view},
+      {"no_view_count_wraps", R"({"componentType": 5126, "count": 6148914691236517206, "type": "VEC3"})", view},
+  };
+  for (const Case& c : cases) {
+    const auto path = write(std::string("zephyrion_crafted_") + c.name + ".gltf", crafted_gltf(c.accessor, c.view));
+    try {
+      (void)load_gltf_scene(path);
+      ADD_FAILURE() << c.name << ": loaded";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(path.string()), std::string::npos) << c.name << ": " << e.what();
+    }
+  }
+}
+
+// An accessor without a buffer view holds zeros.
+TEST_F(GltfTest, AccessorWithoutBufferViewReadsAsZeros) {
+  const auto path =
+      write("zephyrion_crafted_zeros.gltf", crafted_gltf(R"({"componentType": 5126, "count": 3, "type": "VEC3"})"));
+  const GltfSceneData data = load_gltf_scene(path);
+  ASSERT_EQ(data.meshes.size(), 1U);
+  EXPECT_EQ(data.meshes[0].positions, std::vector<glm::vec3>(3, glm::vec3(0.0F)));
+  EXPECT_EQ(data.meshes[0].indices, (std::vector<std::uint32_t>{0, 1, 2}));
+}
+
 }  // namespace
 }  // namespace engine::render
