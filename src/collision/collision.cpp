@@ -120,7 +120,7 @@ void intersection_collision_system(engine::ecs::EventReader<EntityCollisionEvent
                                    Consumables consumables, Items items, Mobs mobs, MobSegments segments,
                                    Projectiles projectiles, engine::ecs::EventWriter<ev::SortedCollisionEvent> sorted) {
   raw.for_each([&](const EntityCollisionEvent& event) {
-    spdlog::debug("{}", engine::physics::to_string(event));
+    if (spdlog::should_log(spdlog::level::debug)) spdlog::debug("{}", engine::physics::to_string(event));
     if (!event.started() || !event.sensor || event.removed) return;
     // Rank key (is a player, is a mob, is a mob segment, is a projectile, is an item) as a number.
     auto rank = [&](Entity e) {
