@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <system_error>
 
 #include "engine/ron/reader.hpp"
@@ -61,15 +62,51 @@ std::optional<std::string> write_config_file(const WorkingDirectory& working_dir
     return failure("Confgen failed: could not create config dir.", errno);
   }
   const std::filesystem::path file = dir / file_name;
-  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return failure("Confgen failed: could not create config file " + std::string(file_name) + ".", errno);
+  const std::string create_failed = "Confgen failed: could not create config file " + std::string(file_name) + ".";
+  const std::string write_failed = "Confgen failed: could not write config file " + std::string(file_name) + ".";
+  struct stat st {};
+  if (::stat(file.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return failure(create_failed, EISDIR);
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) {
+      // A device stands for the file: write to it as it is.
+      const int fd = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
+      if (fd < 0) return failure(create_failed, errno);
+      const bool written = write_all(fd, text);
+      const int write_errno = errno;
+      const bool closed = ::close(fd) == 0;
+      if (!written || !closed) return failure(write_failed, written ? errno : write_errno);
+      return std::nullopt;
+    }
+    if (!S_ISREG(st.st_mode)) return create_failed + ": not a regular file";
+  }
+  // The text goes to a file of its own in the same folder and is then renamed
+  // over the old one, so that another copy of the game reading it meanwhile
+  // sees either the old text or the new, never part of one.
+  std::filesystem::path target = file;
+  std::error_code ec;
+  if (std::filesystem::is_symlink(file, ec)) {
+    target = std::filesystem::weakly_canonical(file, ec);
+    if (ec) return failure(create_failed, ec.value());
+  }
+  static std::atomic<unsigned> serial{0};
+  const std::filesystem::path temporary =
+      target.parent_path() / ("." + target.filename().string() + "." + std::to_string(::getpid()) + "." +
+                              std::to_string(serial.fetch_add(1)) + ".tmp");
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return failure(create_failed, errno);
   const bool written = write_all(fd, text);
   const int write_errno = errno;
   // A failing close can mean lost data: count it as a failed write.
   const bool closed = ::close(fd) == 0;
   if (!written || !closed) {
-    return failure("Confgen failed: could not write config file " + std::string(file_name) + ".",
-                   written ? errno : write_errno);
+    const int error = written ? errno : write_errno;
+    ::unlink(temporary.c_str());
+    return failure(write_failed, error);
+  }
+  if (::rename(temporary.c_str(), target.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(temporary.c_str());
+    return failure(write_failed, error);
   }
   return std::nullopt;
 }
@@ -78,8 +115,14 @@ engine::ron::Expected<DisplayConfig, std::string> read_display_config(const Work
   const auto cwd = working_dir(working_directory);
   if (!cwd) return engine::ron::unexpected(cwd.error());
   const std::filesystem::path file = *cwd / config_dir_name / display_file_name;
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking, so that a named pipe in its place is refused rather than waited on.
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return engine::ron::unexpected("Could not read " + file.string() + ": " + os_error(errno));
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return engine::ron::unexpected("Could not read " + file.string() + ": not a regular file");
+  }
   std::string text;
   char buffer[4096];
   for (;;) {

@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <mutex>
+#include <thread>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -231,6 +237,65 @@ TEST_F(ConfigDir, DamagedDisplayFileIsReportedNotRead) {
   const auto bad = read_display_config(cwd());
   ASSERT_FALSE(bad);
   EXPECT_EQ(bad.error(), path + ": 4:1: Unexpected missing field named `height` in `DisplayConfig`");
+}
+
+// Two copies of the game started in one folder: each writes the defaults and
+// reads display.ron back while the other does the same. A reader must see a
+// whole text every time, never one cut short by the other's write.
+TEST_F(ConfigDir, TwoCopiesStartingAtOnceEachReadAWholeFile) {
+  ASSERT_TRUE(generate_config(cwd()));
+  std::atomic<int> failures{0};
+  std::string first_failure;
+  std::mutex mutex;
+  const auto start = [&] {
+    for (int i = 0; i < 300; ++i) {
+      const auto display = generate_config(cwd());
+      if (!display && failures.fetch_add(1) == 0) {
+        const std::lock_guard lock(mutex);
+        first_failure = display.error();
+      }
+    }
+  };
+  std::thread a(start), b(start);
+  a.join();
+  b.join();
+  EXPECT_EQ(failures.load(), 0) << first_failure;
+  EXPECT_EQ(slurp(config() / "display.ron"), default_display_text);
+  // Nothing is left beside the two files.
+  EXPECT_EQ(std::distance(fs::directory_iterator(config()), fs::directory_iterator()), 2);
+}
+
+// A named pipe in place of a file is refused at once instead of waited on.
+TEST_F(ConfigDir, NamedPipeInPlaceOfAFileIsRefused) {
+  struct Case {
+    std::string_view file;
+    std::string message;
+  };
+  const Case cases[] = {
+      {display_file_name, "Confgen failed: could not create config file display.ron.: not a regular file"},
+      {input_file_name, "Confgen failed: could not create config file input.ron.: not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    TearDown();
+    SetUp();
+    fs::create_directory(config());
+    ASSERT_EQ(::mkfifo((config() / c.file).c_str(), 0666), 0);
+    auto pending = std::async(std::launch::async, [this] { return generate_config(cwd()); });
+    ASSERT_EQ(pending.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "start-up hangs";
+    const auto display = pending.get();
+    ASSERT_FALSE(display);
+    EXPECT_EQ(display.error(), c.message);
+  }
+  TearDown();
+  SetUp();
+  fs::create_directory(config());
+  ASSERT_EQ(::mkfifo((config() / "display.ron").c_str(), 0666), 0);
+  auto pending = std::async(std::launch::async, [this] { return read_display_config(cwd()); });
+  ASSERT_EQ(pending.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "reading hangs";
+  const auto display = pending.get();
+  ASSERT_FALSE(display);
+  EXPECT_EQ(display.error(), "Could not read " + (config() / "display.ron").string() + ": not a regular file");
 }
 
 }  // namespace
