@@ -28,7 +28,7 @@ function(zephyrion_test name)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;ZEPHYRION_SOURCE_DIR=${PROJECT_SOURCE_DIR};ZEPHYRION_BINARY_DIR=${PROJECT_BINARY_DIR}")
+    ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;ZEPHYRION_DB_PATH=${CMAKE_CURRENT_BINARY_DIR}/${name}.sqlite;ZEPHYRION_SOURCE_DIR=${PROJECT_SOURCE_DIR};ZEPHYRION_BINARY_DIR=${PROJECT_BINARY_DIR}")
 endfunction()
 
 # Adds every immediate subdirectory of the current source directory that has a
