@@ -83,6 +83,8 @@ struct Renderer::Impl {
   RenderTarget hdr, output;
   std::vector<RenderTarget> bloom_mips;
   glm::ivec2 target_size{0, 0};
+  glm::ivec2 requested_size{0, 0};  // the window size the targets were made for
+  glm::ivec2 present_size{0, 0};    // the window's viewport when presenting
 
   std::vector<Quad> quads;
   std::vector<float> quad_z;
@@ -198,8 +200,52 @@ struct Renderer::Impl {
     }
   }
 
+  // The largest render target the driver takes: textures, depth buffers and viewports.
+  static glm::ivec2 driver_target_limit() {
+    GLint texture = 0, renderbuffer = 0;
+    GLint viewport[2] = {0, 0};
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &texture);
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+    const int square = std::max(1, std::min(texture, renderbuffer));
+    return {std::max(1, std::min(square, viewport[0])), std::max(1, std::min(square, viewport[1]))};
+  }
+
+  // Targets for a window of `size`: at most what the driver allows, the
+  // window's shape kept; the picture is scaled to the window when presented.
+  // A target the driver still refuses is tried at half the size, so a resize
+  // never stops the game.
   void ensure_targets(glm::ivec2 size) {
-    if (size == target_size) return;
+    if (size == requested_size) return;
+    const glm::ivec2 limit = driver_target_limit();
+    const float scale = std::min({1.0F, static_cast<float>(limit.x) / static_cast<float>(size.x),
+                                  static_cast<float>(limit.y) / static_cast<float>(size.y)});
+    glm::ivec2 fitted = glm::clamp(glm::ivec2(glm::vec2(size) * scale), glm::ivec2(1), limit);
+    if (fitted != size) {
+      spdlog::warn("renderer: a {}x{} window is drawn at {}x{}, the largest the graphics driver allows", size.x,
+                   size.y, fitted.x, fitted.y);
+    }
+    for (;;) {
+      try {
+        create_targets(fitted);
+        break;
+      } catch (const std::runtime_error& e) {
+        if (fitted == glm::ivec2(1)) throw;
+        spdlog::warn("renderer: {}; trying half the size", e.what());
+        fitted = glm::max(fitted / 2, glm::ivec2(1));
+      }
+    }
+    requested_size = size;
+    present_size = glm::min(size, glm::ivec2(std::max(1, max_viewport().x), std::max(1, max_viewport().y)));
+  }
+
+  static glm::ivec2 max_viewport() {
+    GLint viewport[2] = {0, 0};
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+    return {viewport[0], viewport[1]};
+  }
+
+  void create_targets(glm::ivec2 size) {
     hdr.create(size, GL_RGBA16F, true, GL_LINEAR);
     output.create(size, GL_RGBA16F, false, GL_NEAREST);
     for (auto& m : bloom_mips) m.destroy();
@@ -580,7 +626,7 @@ struct Renderer::Impl {
     draw_ui(frame);
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, target_size.x, target_size.y);
+    glViewport(0, 0, present_size.x, present_size.y);
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);

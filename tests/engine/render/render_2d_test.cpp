@@ -5,6 +5,7 @@
 #include <set>
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include "engine/render/readback.hpp"
@@ -346,6 +347,29 @@ TEST_F(Render2dTest, EmptyFrameAndMissingResourcesAreHarmless) {
   f.ui.push_back(UiText{});
   f.cameras.push_back(Camera::make_3d());
   EXPECT_TRUE(near(render_and_read(f).pixel(10, 10), kBlack8, 0));
+}
+
+// A window wider or taller than the driver's largest render target is drawn
+// at the largest size that fits and scaled to the window; the next frame at a
+// normal size draws as before.
+TEST_F(Render2dTest, FrameLargerThanTheDriverAllowsIsScaledNotFatal) {
+  GLint max_texture = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_texture);
+  ASSERT_GT(max_texture, 0);
+  const glm::ivec2 sizes[] = {{max_texture + 1, 100}, {100, max_texture + 1}};
+  for (const glm::ivec2 size : sizes) {
+    SCOPED_TRACE(testing::Message() << size.x << "x" << size.y);
+    Frame big = plain_2d_frame();
+    big.size = size;
+    big.sprites.push_back(SpriteDraw{.custom_size = glm::vec2(40.0F), .color = Color::srgb(1.0F, 0.0F, 0.0F)});
+    EXPECT_NO_THROW(renderer().render(big));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    Frame normal = plain_2d_frame();
+    normal.sprites.push_back(SpriteDraw{.custom_size = glm::vec2(16.0F), .color = Color::srgb(0.0F, 1.0F, 0.0F)});
+    const ImageData img = render_and_read(normal);
+    EXPECT_TRUE(near(img.pixel(32, 32), kGreen));
+  }
 }
 
 }  // namespace
