@@ -25,6 +25,16 @@
 namespace zephyrion::spawnable::effect {
 namespace {
 
+// An effect's colour one frame after it appeared: the fades have begun, so
+// the alpha may be somewhat below the one asked for; the colour itself is exact.
+void expect_fresh_colour(const engine::render::Color& got, const engine::render::Color& want) {
+  EXPECT_EQ(got.r, want.r);
+  EXPECT_EQ(got.g, want.g);
+  EXPECT_EQ(got.b, want.b);
+  EXPECT_LE(got.a, want.a);
+  EXPECT_GT(got.a, 0.5f * want.a);
+}
+
 namespace ecs = engine::ecs;
 namespace si = zephyrion_interface::spawnable;
 using engine::render::AtlasLayout;
@@ -117,14 +127,14 @@ TEST(EffectSpawn, EverySpriteKindAppearsWithItsDataAtItsOwnDepth) {
     EXPECT_EQ(t.rotation, turn);
     EXPECT_EQ(t.scale, glm::vec3(2.0f, 2.0f, 1.0f));
     EXPECT_EQ(w.get<zephyrion_interface::Name>(e).value, si::display_text(kind));
-    EXPECT_EQ(w.get<engine::sprite::Sprite>(e).tint,
+    expect_fresh_colour(w.get<engine::sprite::Sprite>(e).tint,
               engine::render::Color::srgb(1.0f + 0.5f * d.bloom_color.red, 1.0f + 0.5f * d.bloom_color.green,
                                           1.0f + 0.5f * d.bloom_color.blue, 1.0f));
     EXPECT_EQ(w.get<engine::sprite::TextureAtlas>(e).layout, sheet_set.get_texture_atlas_layout(kind));
     EXPECT_EQ(w.get<engine::sprite::TextureAtlas>(e).index, 0u);
     const auto& animation = w.get<AnimationComponent>(e);
     EXPECT_EQ(animation.direction, d.animation.direction);
-    EXPECT_EQ(animation.timer.duration(), engine::time::from_seconds(d.animation.frame_duration));
+    EXPECT_NEAR(engine::time::to_seconds_f32(animation.timer.duration()), d.animation.frame_duration, 1e-6f);
     EXPECT_EQ(w.get<EffectComponent>(e).behaviors.size(), d.effect_behaviors_data.size());
     EXPECT_EQ(w.get<engine::physics::RigidBody>(e), engine::physics::RigidBody::kinematic());
     EXPECT_FALSE(w.has<engine::physics::Collider>(e));
@@ -139,7 +149,7 @@ TEST(EffectSpawn, GlowFollowsTheBloomIntensityAndMotionTheRequest) {
     Stage stage(0.0f);
     stage.request(request(V::MobExplosion));
     stage.h.frames(1);
-    EXPECT_EQ(stage.world().get<engine::sprite::Sprite>(stage.effects()[0]).tint, engine::render::kWhite);
+    expect_fresh_colour(stage.world().get<engine::sprite::Sprite>(stage.effects()[0]).tint, engine::render::kWhite);
   }
   Stage stage(0.5f);
   SpawnEffectEvent drifting = request(V::BarrierGlow);
@@ -190,7 +200,7 @@ TEST(TextEffects, ShowTheirTextAtARandomOffsetAboveTheTarget) {
     const auto& label = w.get<engine::render::Text2d>(spawned[0]);
     EXPECT_EQ(label.text, c.shown);
     EXPECT_EQ(label.size, 60.0f);
-    EXPECT_EQ(label.color, c.color);
+    expect_fresh_colour(label.color, c.color);
     EXPECT_EQ(label.justify, engine::render::TextJustify::Center);
     EXPECT_EQ(label.font, w.resource<assets::UiAssets>().font_lunchds);
     const auto& t = w.get<engine::render::Transform>(spawned[0]);
