@@ -2,9 +2,11 @@
 
 #include <atomic>
 #include <cstring>
+#include <string>
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+
 #include <spdlog/spdlog.h>
 
 namespace engine::audio {
@@ -42,26 +44,29 @@ AudioDevice::AudioDevice(Mixer& mixer, const AudioDeviceOptions& options) : mixe
     driver_ready = SDL_AudioInit(options.driver.c_str()) == 0;
     driver_started_ = !subsystem_ref_;
   }
-  if (!driver_ready) spdlog::warn("audio: cannot start the audio driver: {}", SDL_GetError());
+  // Why the sound device could not be used, logged once with what happens instead.
+  std::string reason;
+  if (!driver_ready) reason = std::string("cannot start the audio driver: ") + SDL_GetError();
 
   if (driver_ready && open_output(buffer_frames)) {
     output_ = current_driver_is("dummy") ? Output::Dummy : Output::Device;
     spdlog::info("audio: output on driver '{}'", SDL_GetCurrentAudioDriver());
     return;
   }
-  if (driver_ready) spdlog::warn("audio: no sound device could be opened: {}", Mix_GetError());
-  spdlog::warn("audio: running silent");
+  if (driver_ready) reason = std::string("no sound device could be opened: ") + Mix_GetError();
 
   if (!current_driver_is("dummy")) {
     if (SDL_AudioInit("dummy") == 0) {
       driver_started_ = driver_started_ || !subsystem_ref_;
       if (open_output(buffer_frames)) {
         output_ = Output::Dummy;
+        spdlog::warn("audio: {}; running silent", reason);
         return;
       }
     }
   }
-  spdlog::warn("audio: not even a silent output could be opened ({}); sounds are discarded", SDL_GetError());
+  spdlog::warn("audio: {}; no silent output could be opened either ({}); sounds are discarded", reason,
+               SDL_GetError());
   output_ = Output::None;
   mixer_.set_discard(true);
 }

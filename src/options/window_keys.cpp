@@ -23,9 +23,10 @@ void set_window_icon(ecs::World& world) {
   if (handle == nullptr || handle->window == nullptr || handle->entity != entity.value) {
     ecs::fail("The primary window has no native window");
   }
-  auto loaded = window::load_icon_image(std::filesystem::current_path() / kWindowIconPath);
+  const std::filesystem::path icon_path = std::filesystem::current_path() / kWindowIconPath;
+  auto loaded = window::load_icon_image(icon_path);
   if (auto* error = std::get_if<std::string>(&loaded)) {
-    spdlog::error("Failed to open icon path {}", *error);
+    spdlog::error("Failed to open icon path {}: {}", icon_path.string(), *error);
     return;
   }
   if (!handle->window->set_icon(std::get<window::IconImage>(loaded))) {

@@ -7,6 +7,7 @@
 
 #include "engine/audio/channel.hpp"
 #include "tests/engine/audio/test_sounds.hpp"
+#include "tests/support/log.hpp"
 
 namespace engine::audio {
 namespace {
@@ -35,8 +36,16 @@ TEST(AudioDevice, RendersTheMixerOnTheDummyDriver) {
 TEST(AudioDevice, UnusableDriverRunsSilentInsteadOfFailing) {
   Mixer mixer;
   {
+    const zephyrion::testing::CapturedLog log;
     AudioDevice device(mixer, {.driver = "no-such-driver"});
     EXPECT_NE(device.output(), AudioDevice::Output::Device);
+    // One line that says why and what happens instead.
+    EXPECT_EQ(log.count("warning "), 1U) << log.text();
+    EXPECT_EQ(log.count("warning audio: cannot start the audio driver: "), 1U) << log.text();
+    EXPECT_EQ(log.count(device.output() == AudioDevice::Output::Dummy ? "; running silent\n"
+                                                                      : "; sounds are discarded\n"),
+              1U)
+        << log.text();
     Channel channel(mixer.add_channel(0.5f));
     channel.play(AudioClip::ready("x", test::constant_sound(mixer.sample_rate(), 100, 1.0f)));
     channel.stop();

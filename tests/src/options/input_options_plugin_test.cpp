@@ -9,6 +9,7 @@
 #include "engine/render/components.hpp"
 #include "engine/window/plugin.hpp"
 #include "src/game/resources.hpp"
+#include "tests/support/log.hpp"
 #include "zephyrion_interface/src/game.hpp"
 #include "zephyrion_interface/src/states.hpp"
 
@@ -33,13 +34,13 @@ using zephyrion_interface::states::AppStates;
 using zephyrion_interface::input::MenuAction;
 
 // Runs each test in its own empty working directory.
-class InWorkingDirectory : public testing::Test {
+class InWorkingDirectory : public ::testing::Test {
  protected:
   void SetUp() override {
     previous_ = std::filesystem::current_path();
     dir_ = std::filesystem::temp_directory_path() /
            ("zephyrion_options_" + std::to_string(::getpid()) + "_" +
-            testing::UnitTest::GetInstance()->current_test_info()->name());
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir_);
     std::filesystem::current_path(dir_);
   }
@@ -260,10 +261,14 @@ TEST(ToggleFullscreenSystem, NotExactlyOnePrimaryWindowStopsTheProgram) {
 
 using SetWindowIconTest = InWorkingDirectory;
 
-TEST_F(SetWindowIconTest, MissingIconIsLoggedAndTheGameGoesOn) {
+TEST_F(SetWindowIconTest, MissingIconIsLoggedByItsPathAndTheGameGoesOn) {
   engine::app::App app;
   app.add_plugins(ew::WindowPlugin{});
+  const zephyrion::testing::CapturedLog log;
   EXPECT_NO_THROW(display::set_window_icon(app.world()));
+  const std::string expected =
+      "error Failed to open icon path " + (std::filesystem::current_path() / "assets/texture/window_icon.png").string() + ": ";
+  EXPECT_EQ(log.count(expected), 1U) << log.text();
 }
 
 TEST_F(SetWindowIconTest, SetsTheIconFromTheWorkingDirectory) {
