@@ -22,8 +22,33 @@
 namespace engine::render {
 namespace {
 
+// The reader's messages may quote a whole embedded data URI: any run longer
+// than a few dozen characters without a space or quote is cut, so a log line
+// stays readable.
+std::string cut_long_data(const std::string& text) {
+  constexpr std::size_t kKeep = 48;
+  std::string out;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t end = i;
+    while (end < text.size() && text[end] != ' ' && text[end] != '\n' && text[end] != '"' && text[end] != '\'') ++end;
+    if (end == i) {
+      out += text[i++];
+      continue;
+    }
+    if (end - i > 2 * kKeep) {
+      out.append(text, i, kKeep);
+      out += "... (" + std::to_string(end - i - kKeep) + " more characters)";
+    } else {
+      out.append(text, i, end - i);
+    }
+    i = end;
+  }
+  return out;
+}
+
 [[noreturn]] void fail(const std::filesystem::path& path, const std::string& what) {
-  throw std::runtime_error("glTF " + path.string() + ": " + what);
+  throw std::runtime_error("glTF " + path.string() + ": " + cut_long_data(what));
 }
 
 // No accessor of a model the game draws needs more elements than this; a file
@@ -213,7 +238,7 @@ GltfSceneData load_gltf_scene(const std::filesystem::path& path, int scene_index
   const std::string ext = path.extension().string();
   const bool ok = (ext == ".glb" || ext == ".GLB") ? loader.LoadBinaryFromFile(&model, &err, &warn, path.string())
                                                    : loader.LoadASCIIFromFile(&model, &err, &warn, path.string());
-  if (!warn.empty()) spdlog::warn("glTF {}: {}", path.string(), warn);
+  if (!warn.empty()) spdlog::warn("glTF {}: {}", path.string(), cut_long_data(warn));
   if (!ok) fail(path, err.empty() ? std::string("cannot be read") : err);
   if (scene_index < 0 || scene_index >= static_cast<int>(model.scenes.size())) {
     fail(path, "has no scene " + std::to_string(scene_index));

@@ -233,5 +233,29 @@ TEST_F(GltfTest, AccessorWithoutBufferViewReadsAsZeros) {
   EXPECT_EQ(data.meshes[0].indices, (std::vector<std::uint32_t>{0, 1, 2}));
 }
 
+// A model cut short: its error names the file, and the embedded data quoted in
+// the reader's message is cut to a few characters.
+TEST_F(GltfTest, TruncatedModelErrorIsShortAndNamesTheFile) {
+  std::string text = quad_gltf();
+  const std::string data_start = "data:application/octet-stream;base64,";
+  const std::size_t at = text.find(data_start) + data_start.size();
+  const std::size_t end = text.find('"', at);
+  ASSERT_NE(end, std::string::npos);
+  text.replace(at, end - at, std::string(48000, 'A'));  // far more data than the buffer's byteLength
+  const auto truncated = write("zephyrion_render_truncated.gltf", text.substr(0, text.size() - 40));
+  const auto long_data = write("zephyrion_render_long_data.gltf", text);
+  for (const auto& path : {truncated, long_data}) {
+    try {
+      (void)load_gltf_scene(path);
+    } catch (const std::runtime_error& e) {
+      const std::string what = e.what();
+      EXPECT_NE(what.find(path.string()), std::string::npos) << what;
+      EXPECT_LT(what.size(), 1000U) << what.substr(0, 300);
+      continue;
+    }
+    // Loading is fine too; what must not happen is a message carrying all the data.
+  }
+}
+
 }  // namespace
 }  // namespace engine::render
