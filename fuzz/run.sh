@@ -1,6 +1,7 @@
 #!/bin/sh
-# Builds the reader's fuzzer with clang and runs it over the seeds (the
-# built-in texts and fuzz/seeds). Arguments go to libFuzzer, e.g.
+# Builds the readers' fuzzers with clang and runs each in turn: the object-notation
+# reader over the built-in texts and fuzz/seeds, the asset-manifest reader over
+# the game's manifests. Arguments go to libFuzzer, e.g.
 #   fuzz/run.sh -runs=20000          (what `make test` runs)
 #   fuzz/run.sh -max_total_time=300
 set -e
@@ -11,4 +12,9 @@ cmake --build "$build"
 corpus="$build/corpus"
 mkdir -p "$corpus"
 "$build/write_seeds" "$corpus"
-exec "$build/fuzz_ron" -dict="$root/fuzz/ron.dict" -artifact_prefix="$build/" -max_len=4096 -timeout=10 "$@" "$corpus" "$root/fuzz/seeds"
+"$build/fuzz_ron" -dict="$root/fuzz/ron.dict" -artifact_prefix="$build/" -max_len=4096 -timeout=10 "$@" "$corpus" "$root/fuzz/seeds"
+# The asset-manifest reader, seeded with the game's manifests.
+manifests="$build/corpus_manifest"
+mkdir -p "$manifests"
+cp "$root"/assets/*.assets.ron "$manifests"/
+exec "$build/fuzz_manifest" -dict="$root/fuzz/ron.dict" -artifact_prefix="$build/manifest-" -max_len=8192 -timeout=10 "$@" "$manifests"
