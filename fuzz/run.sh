@@ -1,7 +1,7 @@
 #!/bin/sh
 # Builds the readers' fuzzers with clang and runs each in turn: the object-notation
 # reader over the built-in texts and fuzz/seeds, the asset-manifest reader over
-# the game's manifests. Arguments go to libFuzzer, e.g.
+# the game's manifests, the 3-D model reader over fuzz/seeds_gltf. Arguments go to libFuzzer, e.g.
 #   fuzz/run.sh -runs=20000          (what `make test` runs)
 #   fuzz/run.sh -max_total_time=300
 set -e
@@ -17,4 +17,8 @@ mkdir -p "$corpus"
 manifests="$build/corpus_manifest"
 mkdir -p "$manifests"
 cp "$root"/assets/*.assets.ron "$manifests"/
-exec "$build/fuzz_manifest" -dict="$root/fuzz/ron.dict" -artifact_prefix="$build/manifest-" -max_len=8192 -timeout=10 "$@" "$manifests"
+"$build/fuzz_manifest" -dict="$root/fuzz/ron.dict" -artifact_prefix="$build/manifest-" -max_len=8192 -timeout=10 "$@" "$manifests"
+# The 3-D model reader, seeded with a small model.
+models="$build/corpus_gltf"
+mkdir -p "$models"
+exec "$build/fuzz_gltf" -artifact_prefix="$build/gltf-" -max_len=16384 -timeout=10 -rss_limit_mb=2048 "$@" "$models" "$root/fuzz/seeds_gltf"
