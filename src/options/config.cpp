@@ -1,6 +1,7 @@
 #include "src/options/config.hpp"
 
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,7 +28,11 @@ engine::ron::Expected<std::filesystem::path, std::string> working_dir(const Work
   try {
     return working_directory();
   } catch (const std::filesystem::filesystem_error& e) {
-    return engine::ron::unexpected(os_error(e.code().value()));
+    // The system cannot name a working directory that was deleted; the shell's
+    // PWD still does.
+    const char* pwd = std::getenv("PWD");
+    const std::string which = pwd != nullptr && *pwd != '\0' ? std::string(" ") + pwd : std::string();
+    return engine::ron::unexpected("Could not read the working directory" + which + ": " + os_error(e.code().value()));
   }
 }
 

@@ -17,6 +17,7 @@
 #include <iterator>
 #include <limits>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -216,9 +217,19 @@ TEST_F(ConfigDir, UnknownWorkingDirectoryIsReported) {
   const WorkingDirectory gone = []() -> fs::path {
     throw fs::filesystem_error("current_path", std::error_code(ENOENT, std::generic_category()));
   };
+  // A deleted working directory is named by the PWD the game was started with.
+  const char* saved = std::getenv("PWD");
+  const std::string saved_pwd = saved != nullptr ? saved : "";
+  ::setenv("PWD", "/home/player/zephyrion", 1);
   const auto display = generate_config(gone);
+  ::unsetenv("PWD");
+  const auto unnamed = generate_config(gone);
+  if (saved != nullptr) ::setenv("PWD", saved_pwd.c_str(), 1);
   ASSERT_FALSE(display);
-  EXPECT_EQ(display.error(), "No such file or directory (os error 2)");
+  EXPECT_EQ(display.error(),
+            "Could not read the working directory /home/player/zephyrion: No such file or directory (os error 2)");
+  ASSERT_FALSE(unnamed);
+  EXPECT_EQ(unnamed.error(), "Could not read the working directory: No such file or directory (os error 2)");
 }
 
 TEST_F(ConfigDir, DamagedDisplayFileIsReportedNotRead) {
