@@ -11,7 +11,12 @@
 #include "engine/ui/components.hpp"
 #include "engine/ui/visuals.hpp"
 #include "src/ui/button.hpp"
+#include "src/assets/ui.hpp"
 #include "src/ui/ui.hpp"
+#include "zephyrion_interface/src/character.hpp"
+#include "zephyrion_interface/src/player.hpp"
+#include "zephyrion_interface/src/objective.hpp"
+#include "zephyrion_interface/src/run.hpp"
 #include "zephyrion_interface/src/states.hpp"
 
 namespace zephyrion::ui {
@@ -28,6 +33,13 @@ engine::app::App paused_app(bool arcade) {
   app.init_state(GameStates::Playing);
   app.insert_resource(engine::assets::AssetServer(std::filesystem::temp_directory_path()));
   app.insert_resource(zephyrion_interface::game::PlayingOnArcadeResource{arcade});
+  // What the game screen built on entering Game reads; no player has joined.
+  app.insert_resource(assets::UiAssets{});
+  app.insert_resource(zephyrion_interface::player::PlayersResource{});
+  app.insert_resource(zephyrion_interface::character::CharactersResource{});
+  app.insert_resource(zephyrion_interface::run::CurrentRunProgressResource{});
+  app.add_event<zephyrion_interface::run::CyclePhaseEvent>();
+  app.add_event<zephyrion_interface::objective::MobReachedBottomGateEvent>();
   app.add_plugins(UiPlugin{});
   app.add_systems(engine::ecs::OnExit(GameStates::Paused), engine::ecs::clear_state_system<PauseCleanup>);
   app.update();
