@@ -283,7 +283,7 @@ void AssetPlugin::build(app::App& app) {
   server.register_loader<Manifest>({"assets.ron"}, [](const auto& file, const auto&, AssetId id) {
     auto bytes = read_file(file);
     auto parsed = parse_manifest(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-    if (!parsed) throw std::runtime_error(parsed.error().message());
+    if (!parsed) throw std::runtime_error(ron::failure_message("manifest", file.generic_string(), parsed.error()));
     return commit(id, std::move(parsed).value());
   });
 

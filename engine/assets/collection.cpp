@@ -4,6 +4,8 @@
 
 #include "engine/ecs/error.hpp"
 
+#include <spdlog/spdlog.h>
+
 namespace engine::assets::detail {
 
 void missing_key(const std::string& key) { ecs::fail("Failed to get asset for key '" + key + "'"); }
@@ -29,9 +31,9 @@ void check_layout_fits(std::string_view collection, const std::string& layout_ke
   for (const auto& frame : layout.frames) {
     if (frame.min.x + frame.size.x > static_cast<float>(image.data.width) + 0.001f ||
         frame.min.y + frame.size.y > static_cast<float>(image.data.height) + 0.001f) {
-      ecs::fail("The frame grid '" + layout_key + "' of the asset collection " + std::string(collection) +
-                " does not fit its image '" + image_key + "' (" + std::to_string(image.data.width) + "x" +
-                std::to_string(image.data.height) + " pixels)");
+      spdlog::warn("The frame grid '{}' of the asset collection {} reaches outside its image '{}' ({}x{} pixels)",
+                   layout_key, collection, image_key, image.data.width, image.data.height);
+      return;
     }
   }
 }

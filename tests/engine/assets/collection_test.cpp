@@ -146,16 +146,21 @@ TEST(Collection, EntryOfTheWrongKindStopsTheCreateStep) {
   }
 }
 
-TEST(Collection, FrameGridMustFitItsImage) {
+TEST(Collection, FrameGridReachingOutsideItsImageIsKeptWithAWarning) {
   TempRoot root;
   root.png("ship.png", 63, 16);  // one pixel short of four 16-pixel columns
   root.png("logo.png", 4, 4);
   auto app = asset_test::asset_app(root);
   register_text(app, kGoodManifest);
-  const std::string message = failure_of([&] { load_and_create(app); });
-  EXPECT_EQ(message,
-            "The frame grid 'ship.layout' of the asset collection ShipAssets does not fit its image 'ship.image' "
-            "(63x16 pixels)");
+  asset_test::LogCapture log;
+  const ShipAssets c = load_and_create(app);
+  const auto* layout = app.world().resource<engine::assets::Assets<AtlasLayout>>().get(c.ship_layout);
+  ASSERT_NE(layout, nullptr);
+  EXPECT_EQ(layout->len(), 8u);
+  EXPECT_NE(log.text().find("The frame grid 'ship.layout' of the asset collection ShipAssets reaches outside its "
+                            "image 'ship.image' (63x16 pixels)"),
+            std::string::npos)
+      << log.text();
 }
 
 TEST(AssetServer, OneHandlePerPath) {

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <variant>
 
 #include "engine/assets/manifest.hpp"
+#include "tests/engine/assets/test_support.hpp"
 
 using namespace engine::assets;
 
@@ -75,13 +77,12 @@ TEST(Manifest, RefusesUnusableFrameGridsAndBadTexts) {
        "at least one column and one row"},
       {"zero rows", R"(({"a": TextureAtlasLayout(tile_size_x: 8, tile_size_y: 8, columns: 3, rows: 0)}))",
        "at least one column and one row"},
-      {"zero tile width", R"(({"a": TextureAtlasLayout(tile_size_x: 0, tile_size_y: 8, columns: 1, rows: 1)}))",
-       "positive, finite tile size"},
-      {"negative tile height", R"(({"a": TextureAtlasLayout(tile_size_x: 8, tile_size_y: -2, columns: 1, rows: 1)}))",
-       "positive, finite tile size"},
-      {"negative padding",
-       R"(({"a": TextureAtlasLayout(tile_size_x: 8, tile_size_y: 8, columns: 1, rows: 1, padding_x: Some(-1))}))",
-       "not negative"},
+      {"grid of every possible column and row",
+       R"(({"ok": File(path: "a.png"), "huge.layout": TextureAtlasLayout(tile_size_x: 8, tile_size_y: 8,
+                                                   columns: 4294967295, rows: 4294967295)}))",
+       "Invalid `huge.layout`: a frame grid of 4294967295 columns and 4294967295 rows has more than"},
+      {"grid just past the frame limit",
+       R"(({"a": TextureAtlasLayout(tile_size_x: 1, tile_size_y: 1, columns: 1025, rows: 1024)}))", "`a`"},
       {"negative column count", R"(({"a": TextureAtlasLayout(tile_size_x: 8, tile_size_y: 8, columns: -1, rows: 1)}))",
        ""},
       {"unknown entry kind", R"(({"a": Picture(path: "a.png")}))", "Picture"},
@@ -130,6 +131,64 @@ TEST(AtlasLayoutEntry, FramesRunRowByRowFromTheTopLeft) {
   EXPECT_EQ(spaced_layout.frames[5].min, glm::vec2(5 + 2 * 12, 4 + 1 * 7));
   EXPECT_EQ(spaced_layout.frames[5].size, glm::vec2(10, 6));
   EXPECT_EQ(spaced_layout.size, glm::ivec2(5 + 3 * 10 + 2 * 2, 4 + 2 * 6 + 1));
+}
+
+// Stored packs hold grids like these; they draw odd frames but break nothing,
+// so they are read (with a warning) rather than refused.
+TEST(Manifest, AcceptsOddButHarmlessFrameGridsWithAWarning) {
+  struct Case {
+    const char* what;
+    const char* text;
+    const char* warning_part;  // "" for no warning
+  };
+  const Case cases[] = {
+      {"zero tile width", R"(({"a": TextureAtlasLayout(tile_size_x: 0, tile_size_y: 8, columns: 1, rows: 1)}))",
+       "'a' has a tile size that is not positive"},
+      {"negative tile height", R"(({"a": TextureAtlasLayout(tile_size_x: 8, tile_size_y: -2, columns: 1, rows: 1)}))",
+       "'a' has a tile size that is not positive"},
+      {"negative padding",
+       R"(({"a": TextureAtlasLayout(tile_size_x: 8, tile_size_y: 8, columns: 1, rows: 1, padding_x: Some(-1))}))",
+       "'a' has a negative padding or offset"},
+      {"negative offset",
+       R"(({"a": TextureAtlasLayout(tile_size_x: 8, tile_size_y: 8, columns: 2, rows: 1, offset_y: Some(-3.5))}))",
+       "'a' has a negative padding or offset"},
+      {"grid at the frame limit", R"(({"a": TextureAtlasLayout(tile_size_x: 1, tile_size_y: 1, columns: 1024, rows: 1024)}))",
+       ""},
+  };
+  for (const auto& c : cases) {
+    asset_test::LogCapture log;
+    auto parsed = parse_manifest(c.text);
+    ASSERT_TRUE(parsed) << c.what << ": " << parsed.error().message();
+    EXPECT_TRUE(std::holds_alternative<TextureAtlasLayoutEntry>(parsed.value().entries.at("a"))) << c.what;
+    if (*c.warning_part) {
+      EXPECT_NE(log.text().find(c.warning_part), std::string::npos) << c.what << ": " << log.text();
+    } else {
+      EXPECT_EQ(log.text(), "") << c.what;
+    }
+  }
+}
+
+TEST(AtlasLayoutEntry, ImageSizeSaturatesInsteadOfOverflowing) {
+  struct Case {
+    const char* what;
+    TextureAtlasLayoutEntry grid;
+    glm::ivec2 size;
+  };
+  constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+  const Case cases[] = {
+      {"huge tiles", {.tile_size_x = 1e30f, .tile_size_y = 8, .columns = 2, .rows = 1}, {kMax, 8}},
+      {"huge negative offset", {.tile_size_x = 4, .tile_size_y = 4, .columns = 1, .rows = 1, .offset_y = -1e20f},
+       {4, kMin}},
+      {"many columns of large tiles", {.tile_size_x = 3e6f, .tile_size_y = 1, .columns = 1000, .rows = 1},
+       {kMax, 1}},
+      {"fractional size rounds up", {.tile_size_x = 2.25f, .tile_size_y = 1.5f, .columns = 2, .rows = 3}, {5, 5}},
+      {"negative tiles", {.tile_size_x = -4, .tile_size_y = 4, .columns = 3, .rows = 1}, {-12, 4}},
+  };
+  for (const auto& c : cases) {
+    const auto layout = c.grid.layout();
+    EXPECT_EQ(layout.size, c.size) << c.what;
+    EXPECT_EQ(layout.len(), std::size_t{c.grid.columns} * c.grid.rows) << c.what;
+  }
 }
 
 }  // namespace
