@@ -48,9 +48,12 @@ void setup_cameras_system(Commands commands, Res<game::GameParametersResource> p
   const float z = params->camera_z;
   commands.spawn(camera_2d_settings(), render::Camera2d{}, render::Transform::from_xyz(0.0f, 0.0f, z),
                  ScreenShakeComponent{});
-  // Looking at the origin from (0, 0, z) along -z with +y up is the identity
-  // rotation; from the origin itself there is nothing to aim at.
-  commands.spawn(camera_3d_settings(), render::Camera3d{}, render::Transform::from_xyz(0.0f, 0.0f, z));
+  // The 3-D camera looks at the origin with +y up. A camera looks along its
+  // local -z: from in front (z > 0) that is the identity rotation, from behind
+  // (z < 0) a half turn about y; from the origin there is nothing to aim at.
+  render::Transform transform3d = render::Transform::from_xyz(0.0f, 0.0f, z);
+  if (z < 0.0f) transform3d.rotation = glm::quat(0.0f, 0.0f, 1.0f, 0.0f);
+  commands.spawn(camera_3d_settings(), render::Camera3d{}, transform3d);
 }
 
 void CameraPlugin::build(engine::app::App& app) {

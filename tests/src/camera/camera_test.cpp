@@ -75,6 +75,21 @@ TEST(Cameras, SpawnedOnceWithTheirSettings) {
   EXPECT_EQ(cameras.count(), 2u);
 }
 
+TEST(Cameras, ThreeDCameraLooksAtTheOriginWithYUp) {
+  for (const float z : {50.0f, 0.5f, -0.5f, -40.0f}) {
+    Fixture f(z);
+    f.app.update();
+    const auto& t = f.app.world().get<render::Transform>(f.camera3d());
+    EXPECT_EQ(t.translation, glm::vec3(0, 0, z)) << z;
+    const glm::vec3 forward = t.rotation * glm::vec3(0, 0, -1);
+    const glm::vec3 up = t.rotation * glm::vec3(0, 1, 0);
+    const glm::vec3 toward_origin = glm::normalize(-t.translation);
+    EXPECT_NEAR(glm::distance(forward, toward_origin), 0.0f, 1e-6f) << z;
+    EXPECT_NEAR(glm::distance(up, glm::vec3(0, 1, 0)), 0.0f, 1e-6f) << z;
+    EXPECT_NEAR(glm::length(t.rotation), 1.0f, 1e-6f) << z;
+  }
+}
+
 TEST(ScreenShake, OneHitDrainsAndReturnsToRest) {
   engine::random::seed_thread_rng(1);
   Fixture f;
