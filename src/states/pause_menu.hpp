@@ -14,6 +14,8 @@
 #include "src/audio/audio.hpp"
 #include "src/states/states.hpp"
 
+#include <vector>
+
 namespace zephyrion::states {
 
 inline constexpr const char* kMenuInputSound = "sounds/menu_input_success.wav";
@@ -25,6 +27,22 @@ struct MenuInputSound {
 void load_menu_input_sound_system(engine::ecs::Commands commands,
                                   engine::ecs::ResMut<engine::assets::AssetServer> server);
 
+// Plays of the menu sound made while its clip was still loading: the channel
+// holds them back until finish_held_menu_sounds_system (every frame) finishes
+// them from the loaded asset, or fails them when the load failed.
+struct HeldMenuSounds {
+  std::vector<engine::audio::ClipHandle> clips;
+};
+
+// Plays the menu sound on the channel; a clip still loading is played once it
+// is ready, a clip that failed to load is not played.
+void play_menu_sound(engine::assets::AssetServer& server,
+                     const engine::assets::Assets<engine::assets::AudioSource>& clips,
+                     engine::audio::AudioChannel<audio::MenuAudioChannel>& channel, HeldMenuSounds& held);
+void finish_held_menu_sounds_system(engine::ecs::ResMut<HeldMenuSounds> held,
+                                    engine::ecs::ResMut<engine::assets::AssetServer> server,
+                                    engine::ecs::Res<engine::assets::Assets<engine::assets::AudioSource>> clips);
+
 using MenuExplorerQuery =
     engine::ecs::Query<const MenuActionState&, engine::ecs::With<zephyrion_interface::input::MainMenuExplorer>>;
 
@@ -32,12 +50,14 @@ void open_pause_menu_system(MenuExplorerQuery explorer, engine::ecs::ResMut<engi
                             engine::ecs::ResMut<engine::physics::PhysicsConfig> physics,
                             engine::ecs::ResMut<engine::assets::AssetServer> server,
                             engine::ecs::Res<engine::assets::Assets<engine::assets::AudioSource>> clips,
-                            engine::ecs::ResMut<engine::audio::AudioChannel<audio::MenuAudioChannel>> menu_channel);
+                            engine::ecs::ResMut<engine::audio::AudioChannel<audio::MenuAudioChannel>> menu_channel,
+                            engine::ecs::ResMut<HeldMenuSounds> held);
 
 void close_pause_menu_system(MenuExplorerQuery explorer, engine::ecs::ResMut<engine::ecs::NextState<GameStates>> next,
                              engine::ecs::ResMut<engine::physics::PhysicsConfig> physics,
                              engine::ecs::ResMut<engine::assets::AssetServer> server,
                              engine::ecs::Res<engine::assets::Assets<engine::assets::AudioSource>> clips,
-                             engine::ecs::ResMut<engine::audio::AudioChannel<audio::MenuAudioChannel>> menu_channel);
+                             engine::ecs::ResMut<engine::audio::AudioChannel<audio::MenuAudioChannel>> menu_channel,
+                            engine::ecs::ResMut<HeldMenuSounds> held);
 
 }  // namespace zephyrion::states

@@ -45,7 +45,9 @@ void StatesPlugin::build(engine::app::App& app) {
 
 void add_state_systems(engine::app::App& app) {
   configure_game_sets(app);
+  app.init_resource<HeldMenuSounds>();
   app.add_systems(engine::app::Startup, system(load_menu_input_sound_system, "load_menu_input_sound_system"));
+  app.add_systems(engine::app::PostUpdate, system(finish_held_menu_sounds_system, "finish_held_menu_sounds_system"));
   app.add_systems(Update, system(open_pause_menu_system, "open_pause_menu_system")
                               .run_if(in_state(AppStates::Game) && in_state(GameStates::Playing)));
   app.add_systems(OnExit(AppStates::MainMenu), system(clear_state_system<st::MainMenuCleanup>, "clear_state_system"));

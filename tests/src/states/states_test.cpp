@@ -128,6 +128,22 @@ TEST_F(StatesTest, EscapePausesAndResumesWithSoundAndPhysicsSwitch) {
   EXPECT_TRUE(physics_on());
 }
 
+TEST_F(StatesTest, MenuSoundAskedForWhileItsClipLoadsIsPlayedOnceReady) {
+  // The start-up load has finished on its thread but is not applied before the
+  // next frame: the asset is still loading as far as the game can see.
+  auto& w = app_.world();
+  ASSERT_EQ(w.resource<assets::Assets<assets::AudioSource>>().size(), 0u);
+  zephyrion::states::play_menu_sound(w.resource_mut<assets::AssetServer>(),
+                                     w.resource<assets::Assets<assets::AudioSource>>(),
+                                     w.resource_mut<audio::AudioChannel<zephyrion::audio::MenuAudioChannel>>(),
+                                     w.resource_mut<zephyrion::states::HeldMenuSounds>());
+  EXPECT_EQ(w.resource<zephyrion::states::HeldMenuSounds>().clips.size(), 1u);
+  frames(3);
+  EXPECT_EQ(w.resource<assets::Assets<assets::AudioSource>>().size(), 1u);
+  EXPECT_TRUE(menu_sound_playing());
+  EXPECT_TRUE(w.resource<zephyrion::states::HeldMenuSounds>().clips.empty());
+}
+
 TEST_F(StatesTest, HoldingEscapeDoesNotPause) {
   go_to(AppStates::Game);
   app_.world().resource_mut<Held>().actions = escape;
