@@ -51,4 +51,15 @@ engine::app::PluginGroupBuilder ZephyrionGamePlugins::build() const {
       .add(zephyrion_storage::plugin::DBPlugin{});
 }
 
+engine::app::PluginGroupBuilder game_plugin_group(bool arcade) {
+  auto group = ZephyrionGamePlugins{}.build();
+  if (arcade) {
+    // Added again, the cabinet's lights and the options (now in arcade mode)
+    // replace their earlier entries and move to the end.
+    group.add(zephyrion_arcade::arduino::ArcadeArduinoPlugin{});
+    group.add(options::OptionsPlugin{.arcade = true});
+  }
+  return group;
+}
+
 }  // namespace zephyrion

@@ -16,9 +16,7 @@
 #include "src/game_plugins.hpp"
 #include "src/main/cli.hpp"
 #include "src/options/config.hpp"
-#include "src/options/plugin.hpp"
 #include "src/sets.hpp"
-#include "zephyrion_arcade/src/arduino.hpp"
 #include "zephyrion_interface/src/states.hpp"
 
 int main(int argc, char** argv) {
@@ -51,11 +49,7 @@ int main(int argc, char** argv) {
     // 4-5. Plugin sets; on the cabinet the lights and the options move to the end.
     engine::assets::AssetPlugin asset_plugin;
     if (cli.options->assets_dir) asset_plugin.root = *cli.options->assets_dir;
-    auto game = zephyrion::ZephyrionGamePlugins{}.build();
-    if (cli.options->arcade) {
-      game.add(zephyrion_arcade::arduino::ArcadeArduinoPlugin{});
-      game.add(zephyrion::options::OptionsPlugin{.arcade = true});
-    }
+    auto game = zephyrion::game_plugin_group(cli.options->arcade);
 
     // 6-7. The application and its two state machines.
     engine::app::App app;

@@ -6,8 +6,6 @@
 #include <sstream>
 
 #include "src/game_plugins.hpp"
-#include "src/options/plugin.hpp"
-#include "zephyrion_arcade/src/arduino.hpp"
 
 namespace {
 
@@ -67,11 +65,7 @@ TEST(GamePlugins, OrderInBothModes) {
   };
   for (const auto& c : cases) {
     CapturedLog log;
-    auto group = zephyrion::ZephyrionGamePlugins{}.build();
-    if (c.arcade) {
-      group.add(zephyrion_arcade::arduino::ArcadeArduinoPlugin{});
-      group.add(zephyrion::options::OptionsPlugin{.arcade = true});
-    }
+    auto group = zephyrion::game_plugin_group(c.arcade);
     auto expected = kFirst18;
     expected.insert(expected.end(), c.tail.begin(), c.tail.end());
     EXPECT_EQ(group.names(), expected) << "arcade " << c.arcade;
