@@ -71,4 +71,13 @@ TEST(TextForms, MovementBehavioursAndRecords) {
             "Unexpected missing field named `alpha` in `Rgba`");
 }
 
+TEST(TextForms, ProjectileBehaviours) {
+  EXPECT_EQ(read_ok<std::vector<ProjectileBehavior>>("[ExplodeOnContact, TimedDespawn(despawn_time: 2.5)]"),
+            (std::vector<ProjectileBehavior>{projectile_behavior::ExplodeOnContact{},
+                                             projectile_behavior::TimedDespawn{2.5f}}));
+  EXPECT_NE(read_error<ProjectileBehavior>("TimedDespawn((despawn_time: 2.5))"), "accepted");
+  EXPECT_EQ(read_error<ProjectileBehavior>("TimedDespawn()"),
+            "Unexpected missing field named `despawn_time` in `TimedDespawn`");
+}
+
 }  // namespace

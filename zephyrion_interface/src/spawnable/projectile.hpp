@@ -35,7 +35,7 @@ struct DealDamageOnIntersection {
 struct DealDamageOnContact {
   friend constexpr bool operator==(DealDamageOnContact, DealDamageOnContact) noexcept { return true; }
 };
-// Written `TimedDespawn((despawn_time: 2.5))`.
+// Written `TimedDespawn(despawn_time: 2.5)`.
 struct TimedDespawn {
   float despawn_time = 0.0f;
   friend bool operator==(const TimedDespawn&, const TimedDespawn&) = default;
