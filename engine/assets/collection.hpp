@@ -20,7 +20,8 @@
 // the sampler applied, a `TextureAtlasLayout` entry to a new layout. An entry
 // that resolves to several handles (`Folder`, `Files`) or to an asset of
 // another type stops the program naming the key and the collection. A
-// "<sheet>.layout" whose frames reach outside its "<sheet>.image" is refused.
+// "<sheet>.layout" whose frames reach outside its "<sheet>.image" is accepted
+// with a warning.
 #pragma once
 
 #include <string>

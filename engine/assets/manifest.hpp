@@ -10,8 +10,10 @@
 // `TextureAtlasLayout(tile_size_x, tile_size_y, columns, rows, padding_x,
 // padding_y, offset_x, offset_y)` (padding and offset optional, 0 when
 // absent), `Folder(path)`, `Files(paths)`, `StandardMaterial(path)`.
-// A layout with zero columns or rows, or a tile size that is not a positive
-// finite number, is refused when the manifest is read.
+// A layout with zero columns or rows, more than 1 048 576 frames, or a size
+// that is not a finite number is refused when the manifest is read; a zero or
+// negative tile size and a negative padding or offset are accepted with a
+// warning.
 //
 // `AssetKeys` is the one key table of the program: registering a manifest
 // adds its entries, a key given again replacing the earlier entry. Keys
