@@ -8,7 +8,7 @@
 
 namespace zephyrion::testing {
 
-struct WavSpec {
+struct WavFormat {
   std::uint16_t channels = 1;
   std::uint32_t rate = 48000;
   std::uint32_t frames = 64;
@@ -19,8 +19,8 @@ struct WavSpec {
 };
 
 // The whole file's bytes.
-std::string wav_bytes(const WavSpec& spec = {});
+std::string wav_bytes(const WavFormat& format = {});
 // Writes the file (parent directories created) and returns its path.
-std::filesystem::path write_wav(const std::filesystem::path& file, const WavSpec& spec = {});
+std::filesystem::path write_wav(const std::filesystem::path& file, const WavFormat& format = {});
 
 }  // namespace zephyrion::testing

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/wav.hpp"
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -31,34 +33,14 @@ struct Held {
   std::set<MenuAction> actions;
 };
 
-void write_wav(const std::filesystem::path& path) {
-  std::filesystem::create_directories(path.parent_path());
-  const std::uint32_t rate = 8000, samples = 800, data_size = samples * 2;
-  std::ofstream out(path, std::ios::binary);
-  auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-  auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-  out.write("RIFF", 4);
-  u32(36 + data_size);
-  out.write("WAVEfmt ", 8);
-  u32(16);
-  u16(1);
-  u16(1);
-  u32(rate);
-  u32(rate * 2);
-  u16(2);
-  u16(16);
-  out.write("data", 4);
-  u32(data_size);
-  for (std::uint32_t i = 0; i < samples; ++i) u16(static_cast<std::uint16_t>((i % 40) < 20 ? 8000 : -8000));
-}
-
 class StatesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     root_ = std::filesystem::temp_directory_path() /
             ("zephyrion_states_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(root_);
-    write_wav(root_ / zephyrion::states::kMenuInputSound);
+    zephyrion::testing::write_wav(root_ / zephyrion::states::kMenuInputSound,
+                                  {.channels = 1, .rate = 8000, .frames = 800, .amplitude = 8000, .square_period = 40});
 
     app_.insert_resource(time::TimeUpdateStrategy::manual(std::chrono::milliseconds(16)));
     app_.init_state(AppStates::LoadingAssets);
