@@ -6,15 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <string>
-
-#include <SDL2/SDL.h>
-#include <epoxy/gl.h>
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 #include "engine/app/app.hpp"
 #include "engine/input/action_state.hpp"
@@ -25,6 +17,7 @@
 #include "engine/ui/render_glue.hpp"
 #include "src/ui/main_menu/main_menu.hpp"
 #include "tests/src/ui/ui_fixture.hpp"
+#include "tests/support/gl_context.hpp"
 #include "zephyrion_interface/src/states.hpp"
 
 namespace zephyrion::ui {
@@ -32,65 +25,6 @@ namespace {
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
-
-// One hidden window with an OpenGL 3.3 core context for the whole program.
-struct GlContext {
-  SDL_Window* window = nullptr;
-  SDL_GLContext context = nullptr;
-  std::string error;
-
-  GlContext() {
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-      error = std::string("SDL_Init: ") + SDL_GetError();
-      return;
-    }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    window = SDL_CreateWindow("menu render test", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (window == nullptr) {
-      error = std::string("SDL_CreateWindow: ") + SDL_GetError();
-      return;
-    }
-    context = SDL_GL_CreateContext(window);
-    if (context == nullptr) {
-      error = std::string("SDL_GL_CreateContext: ") + SDL_GetError();
-      return;
-    }
-    warm_up();
-  }
-
-  // Mesa's software rasteriser keeps a few bytes from the program's first
-  // draw until exit, which the leak checker would report; that draw happens
-  // here, with the checker looking away.
-  static void warm_up() {
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan_disable();
-#endif
-    {
-      engine::render::Renderer renderer;
-      engine::render::Frame frame;
-      frame.size = {8, 8};
-      frame.cameras.push_back(engine::render::Camera::make_2d());
-      frame.sprites.push_back(engine::render::SpriteDraw{});
-      renderer.render(frame);
-      glFinish();
-    }
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan_enable();
-#endif
-  }
-  ~GlContext() {
-    if (context != nullptr) SDL_GL_DeleteContext(context);
-    if (window != nullptr) SDL_DestroyWindow(window);
-  }
-};
-
-GlContext& gl() {
-  static GlContext ctx;
-  return ctx;
-}
 
 std::filesystem::path font_path() {
   if (const char* source = std::getenv("ZEPHYRION_SOURCE_DIR")) {
@@ -114,7 +48,8 @@ using Rgba = std::array<std::uint8_t, 4>;
 }
 
 TEST(MainMenuRender, PixelsShowTheLogoAndTheFourButtonsWhereTheLayoutPutsThem) {
-  ASSERT_TRUE(gl().context != nullptr) << gl().error;
+  const std::string size_error = zephyrion::testing::ensure_gl_window_size(kWidth, kHeight);
+  ASSERT_TRUE(size_error.empty()) << size_error;
   using zephyrion_interface::states::AppStates;
   {
     engine::app::App app;
