@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -44,8 +45,11 @@ inline zephyrion_interface::game::GameParametersResource built_in_parameters() {
 struct PlayerGame {
   zephyrion::testing::HeadlessApp h;
 
+  // `more` adds what a test needs beside the player plugin (other plugins,
+  // resources), before the first frame.
   explicit PlayerGame(std::vector<std::optional<PlayerData>> slots,
-                      std::chrono::nanoseconds step = zephyrion::testing::kFixedStep)
+                      std::chrono::nanoseconds step = zephyrion::testing::kFixedStep,
+                      const std::function<void(engine::app::App&)>& more = {})
       : h(step) {
     auto& app = h.app();
     app.init_state(AppStates::MainMenu);
@@ -59,6 +63,7 @@ struct PlayerGame {
     app.add_event<zephyrion_interface::weapon::FireWeaponEvent>();
     app.add_event<zephyrion_interface::audio::PlaySoundEffectEvent>();
     app.add_plugins(zephyrion::player::PlayerPlugin{});
+    if (more) more(app);
     h.frames(1);  // the main menu is entered (which clears the joined players) before anyone joins
     h.world().resource_mut<zephyrion_interface::player::PlayersResource>().player_data = std::move(slots);
   }
