@@ -1,0 +1,287 @@
+// Sensors: colliders that report overlaps and never push. They are kept out of
+// the solver's contact graph; their overlaps are found after the solver step,
+// at the new poses. A pair is tested when at least one body is dynamic, the
+// two are not jointed and the groups interact. A fast sensor is swept from its
+// pose at the start of the step, so it cannot pass through a thin collider
+// unseen: a pair that touched and parted within the step gets a Started and a
+// Stopped together. Candidates come from a uniform grid rebuilt every step
+// over the moving colliders (huge fixed walls would spoil a tree's pruning).
+#include "engine/physics/world_state.hpp"
+
+#include <box2d/b2_time_of_impact.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <utility>
+
+namespace engine::physics::detail {
+namespace {
+
+void erase_partner(std::vector<BodyId>& partners, BodyId id) {
+  auto it = std::find(partners.begin(), partners.end(), id);
+  if (it != partners.end()) {
+    *it = partners.back();
+    partners.pop_back();
+  }
+}
+
+b2Sweep sweep_of(const BodyRecord& r) {
+  b2Sweep sw;
+  sw.localCenter.SetZero();
+  sw.c0 = r.prev_position;
+  sw.c = r.body->GetPosition();
+  sw.a0 = r.prev_angle;
+  sw.a = r.body->GetAngle();
+  sw.alpha0 = 0.0f;
+  return sw;
+}
+
+// True when shape a of body ra, moving over this step, touched shape b of rb.
+bool swept_touch(const b2Shape* a, const BodyRecord& ra, const b2Shape* b, const BodyRecord& rb) {
+  b2TOIInput in;
+  in.proxyA.Set(a, 0);
+  in.proxyB.Set(b, 0);
+  in.sweepA = sweep_of(ra);
+  in.sweepB = sweep_of(rb);
+  in.tMax = 1.0f;
+  b2TOIOutput out;
+  b2TimeOfImpact(&out, &in);
+  return out.state == b2TOIOutput::e_touching || out.state == b2TOIOutput::e_overlapped;
+}
+
+b2AABB sensor_aabb(const BodyRecord& r, const b2Transform& xf) {
+  b2AABB box = zero_box();
+  bool first = true;
+  for (const auto& shape : r.sensor_shapes) {
+    b2AABB a;
+    shape->ComputeAABB(&a, xf, 0);
+    if (first) box = a, first = false;
+    else box.Combine(a);
+  }
+  return box;
+}
+
+bool jointed(const BodyRecord& a, const BodyRecord& b) {
+  for (const b2JointEdge* je = a.body->GetJointList(); je; je = je->next)
+    if (je->other == b.body) return true;
+  return false;
+}
+
+bool pair_allowed(const BodyRecord& s, const BodyRecord& other) {
+  if (!s.is_dynamic() && !other.is_dynamic()) return false;
+  const CollisionGroups gs = s.collider->groups;
+  const CollisionGroups go = other.collider ? other.collider->groups : CollisionGroups{};
+  return groups_interact(gs, go) && !jointed(s, other);
+}
+
+}  // namespace
+
+// A sensor's shapes stay here, give the body their mass, and enter the sensor
+// broad phase.
+void WorldState::add_sensor(BodyRecord& r, std::vector<std::unique_ptr<b2Shape>> shapes) {
+  if (shapes.empty()) return;
+  r.sensor_shapes = std::move(shapes);
+  apply_sensor_mass(r);
+  r.sensor_index = sensors.size();
+  sensors.push_back(&r);
+}
+
+void WorldState::remove_sensor(BodyRecord& r) {
+  r.sensor_shapes.clear();
+  BodyRecord* last = sensors.back();
+  sensors[r.sensor_index] = last;
+  last->sensor_index = r.sensor_index;
+  sensors.pop_back();
+  r.body->ResetMassData();
+}
+
+// A sensor has no solver fixtures: its mass comes from its shapes here.
+void WorldState::apply_sensor_mass(BodyRecord& r) {
+  if (!r.has_sensor()) return;
+  const float density = units::to_solver_density(r.collider->density);
+  b2MassData total{0.0f, b2Vec2(0.0f, 0.0f), 0.0f};
+  for (const auto& shape : r.sensor_shapes) {
+    b2MassData md;
+    shape->ComputeMass(&md, density);
+    total.mass += md.mass;
+    total.center += md.mass * md.center;
+    total.I += md.I;  // each about the body origin
+  }
+  if (total.mass <= 0.0f) return;
+  total.center *= 1.0f / total.mass;
+  r.body->SetMassData(&total);
+}
+
+// Stopped events for every sensor pair of r.
+void WorldState::end_sensor_pairs(BodyRecord& r, bool removed) {
+  for (BodyId other_id : r.sensor_partners) {
+    sensor_pairs.erase(make_key(r.id, other_id));
+    if (BodyRecord* other = find(other_id)) {
+      erase_partner(other->sensor_partners, r.id);
+      emit(CollisionEvent::Kind::Stopped, r, *other, true, removed);
+    }
+  }
+  r.sensor_partners.clear();
+}
+
+// Tests one shape of `other` against the sensor s; true once the pair is settled.
+bool WorldState::test_sensor(BodyRecord& s, BodyRecord& other, const b2Shape* other_shape, bool fast) {
+  const b2Transform xs = s.body->GetTransform();
+  const b2Transform xo = other.body->GetTransform();
+  const PairKey key = make_key(s.id, other.id);
+  for (const auto& mine : s.sensor_shapes) {
+    if (b2TestOverlap(mine.get(), 0, other_shape, 0, xs, xo)) {
+      sensor_seen(key, s, other);
+      return true;
+    }
+  }
+  if (!fast) return false;
+  for (const auto& mine : s.sensor_shapes) {
+    if (swept_touch(mine.get(), s, other_shape, other)) {
+      sensor_transient.push_back(key);
+      return true;
+    }
+  }
+  return false;
+}
+
+void WorldState::sensor_seen(const PairKey& key, BodyRecord& a, BodyRecord& b) {
+  auto [it, inserted] = sensor_pairs.try_emplace(key, true);
+  if (!inserted) {
+    it->second = true;
+    return;
+  }
+  a.sensor_partners.push_back(b.id);
+  b.sensor_partners.push_back(a.id);
+  emit(CollisionEvent::Kind::Started, a, b, true, false);
+}
+
+// The grid cells a box covers, clipped to the grid; false when outside.
+bool SensorGrid::cell_range(const b2AABB& b, int& x0, int& y0, int& x1, int& y1) const {
+  auto index = [&](float v, float from, int n) {
+    const float f = std::clamp((v - from) / cell, -1.0f, static_cast<float>(n));
+    return static_cast<int>(std::floor(f));
+  };
+  x0 = std::max(0, index(b.lowerBound.x, origin.x, nx));
+  y0 = std::max(0, index(b.lowerBound.y, origin.y, ny));
+  x1 = std::min(nx - 1, index(b.upperBound.x, origin.x, nx));
+  y1 = std::min(ny - 1, index(b.upperBound.y, origin.y, ny));
+  return x0 <= x1 && y0 <= y1;
+}
+
+// Returns false when nothing moves (no pair can exist then).
+bool WorldState::build_grid() {
+  grid.items.clear();
+  for (BodyRecord* r : sensors) grid.items.push_back(SensorGrid::Item{r, nullptr, r->sensor_query, r->type != BodyType::Fixed});
+  for (auto& [id, rp] : bodies) {
+    if (!rp->collider || rp->collider->sensor) continue;
+    for (b2Fixture* f = rp->body->GetFixtureList(); f; f = f->GetNext())
+      grid.items.push_back(SensorGrid::Item{rp.get(), f->GetShape(), f->GetAABB(0), rp->type != BodyType::Fixed});
+  }
+  bool any = false;
+  b2AABB bounds = zero_box();
+  for (const SensorGrid::Item& it : grid.items) {
+    if (!it.moving) continue;
+    if (!any) bounds = it.box, any = true;
+    else bounds.Combine(it.box);
+  }
+  if (!any) return false;
+  constexpr float kCell = units::to_solver_length(64.0f);
+  const b2Vec2 extent = bounds.upperBound - bounds.lowerBound;
+  grid.origin = bounds.lowerBound;
+  grid.cell = kCell;
+  const double max_cells = 4.0 * static_cast<double>(grid.items.size()) + 4096.0;
+  double cells = (std::floor(extent.x / grid.cell) + 1.0) * (std::floor(extent.y / grid.cell) + 1.0);
+  if (cells > max_cells) grid.cell *= static_cast<float>(std::sqrt(cells / max_cells) * 1.01);
+  grid.nx = static_cast<int>(extent.x / grid.cell) + 1;
+  grid.ny = static_cast<int>(extent.y / grid.cell) + 1;
+  const std::size_t ncells = static_cast<std::size_t>(grid.nx) * static_cast<std::size_t>(grid.ny);
+  grid.start.assign(ncells + 1, 0);
+  int x0, y0, x1, y1;
+  for (const SensorGrid::Item& it : grid.items) {
+    if (!grid.cell_range(it.box, x0, y0, x1, y1)) continue;
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) ++grid.start[static_cast<std::size_t>(y) * grid.nx + x + 1];
+  }
+  for (std::size_t c = 0; c < ncells; ++c) grid.start[c + 1] += grid.start[c];
+  grid.entries.resize(grid.start[ncells]);
+  grid.cursor.assign(grid.start.begin(), grid.start.end() - 1);
+  for (std::uint32_t i = 0; i < grid.items.size(); ++i) {
+    if (!grid.cell_range(grid.items[i].box, x0, y0, x1, y1)) continue;
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) grid.entries[grid.cursor[static_cast<std::size_t>(y) * grid.nx + x]++] = i;
+  }
+  grid.stamp.assign(grid.items.size(), 0);
+  return true;
+}
+
+void WorldState::query_sensor(std::uint32_t si) {
+  const SensorGrid::Item& me = grid.items[si];
+  BodyRecord& s = *me.body;
+  int x0, y0, x1, y1;
+  if (!grid.cell_range(me.box, x0, y0, x1, y1)) return;
+  for (int y = y0; y <= y1; ++y) {
+    for (int x = x0; x <= x1; ++x) {
+      const std::size_t c = static_cast<std::size_t>(y) * grid.nx + x;
+      for (std::uint32_t e = grid.start[c]; e < grid.start[c + 1]; ++e) {
+        const std::uint32_t j = grid.entries[e];
+        if (grid.stamp[j] == si + 1) continue;
+        grid.stamp[j] = si + 1;
+        const SensorGrid::Item& it = grid.items[j];
+        BodyRecord& other = *it.body;
+        if (&other == &s || (!it.moving && !me.moving) || !b2TestOverlap(it.box, me.box)) continue;
+        if (it.shape) {
+          if (pair_allowed(s, other)) test_sensor(s, other, it.shape, s.sensor_fast);
+        } else if (other.id > s.id && pair_allowed(s, other)) {  // two sensors: each pair once
+          for (const auto& shape : other.sensor_shapes)
+            if (test_sensor(s, other, shape.get(), s.sensor_fast || other.sensor_fast)) break;
+        }
+      }
+    }
+  }
+}
+
+void WorldState::update_sensors() {
+  if (sensors.empty() && sensor_pairs.empty()) return;
+  for (BodyRecord* r : sensors) {
+    const b2Transform now = r->body->GetTransform();
+    b2AABB box = sensor_aabb(*r, now);
+    const b2Vec2 moved = now.p - r->prev_position;
+    r->sensor_fast = r->is_dynamic() && (r->ccd || moved.Length() > r->min_extent);
+    if (r->sensor_fast) {
+      const b2Transform before(r->prev_position, b2Rot(r->prev_angle));
+      box.Combine(sensor_aabb(*r, before));
+    }
+    r->sensor_query = box;
+  }
+  for (auto& [key, seen] : sensor_pairs) seen = false;
+  sensor_transient.clear();
+  if (!sensors.empty() && build_grid()) {
+    for (std::uint32_t i = 0; i < sensors.size(); ++i) query_sensor(i);  // sensors come first in the grid
+  }
+  for (auto it = sensor_pairs.begin(); it != sensor_pairs.end();) {
+    if (it->second) {
+      ++it;
+      continue;
+    }
+    BodyRecord* a = find(it->first.a);
+    BodyRecord* b = find(it->first.b);
+    it = sensor_pairs.erase(it);
+    if (!a || !b) continue;
+    erase_partner(a->sensor_partners, b->id);
+    erase_partner(b->sensor_partners, a->id);
+    emit(CollisionEvent::Kind::Stopped, *a, *b, true, false);
+  }
+  std::sort(sensor_transient.begin(), sensor_transient.end(),
+            [](const PairKey& x, const PairKey& y) { return x.a != y.a ? x.a < y.a : x.b < y.b; });
+  sensor_transient.erase(std::unique(sensor_transient.begin(), sensor_transient.end()), sensor_transient.end());
+  for (const PairKey& key : sensor_transient) {
+    if (sensor_pairs.contains(key)) continue;
+    BodyRecord* a = find(key.a);
+    BodyRecord* b = find(key.b);
+    emit(CollisionEvent::Kind::Started, *a, *b, true, false);
+    emit(CollisionEvent::Kind::Stopped, *a, *b, true, false);
+  }
+}
+}  // namespace engine::physics::detail

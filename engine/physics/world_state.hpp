@@ -1,0 +1,235 @@
+// The state behind PhysicsWorld, shared by the files of the physics core; not
+// for use outside engine/physics. One mechanism per file:
+//   physics_world.cpp  configuration and the order of a step
+//   bodies.cpp         bodies, their shapes and colliders, the body calls
+//   contacts.cpp       solid contacts, contact filtering, friction and restitution
+//   sensors.cpp        sensor overlaps: the sensor grid, swept sensors
+//   joints.cpp         revolute joints and their angular motors
+#pragma once
+
+#include "engine/physics/body_desc.hpp"
+#include "engine/physics/collision_event.hpp"
+#include "engine/physics/physics_world.hpp"
+#include "engine/physics/units.hpp"
+
+#include <box2d/box2d.h>
+#include <spdlog/spdlog.h>
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <numbers>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace engine::physics::detail {
+
+// Below this restitution threshold (solver units/s, i.e. 10 px/s = 1 m/s at the
+// game's scale) a collision does not bounce; it keeps resting contacts still.
+inline constexpr float kRestitutionThreshold = units::to_solver_length(kPixelsPerMetre);
+// Scaled shapes with an edge or radius below this (solver units) are dropped.
+inline constexpr float kMinShapeSize = 0.5f * b2_linearSlop;
+inline constexpr int kVelocityIterations = 8;
+inline constexpr int kPositionIterations = 3;
+
+inline bool finite(float v) { return std::isfinite(v); }
+inline bool finite(glm::vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+
+// b2AABB's vectors are left uninitialised by their default constructor.
+inline b2AABB zero_box() {
+  b2AABB box;
+  box.lowerBound.SetZero();
+  box.upperBound.SetZero();
+  return box;
+}
+
+inline b2Vec2 to_solver(glm::vec2 px) { return b2Vec2(units::to_solver_length(px.x), units::to_solver_length(px.y)); }
+inline glm::vec2 to_game(const b2Vec2& u) { return glm::vec2(units::to_game_length(u.x), units::to_game_length(u.y)); }
+
+inline float wrap_angle(float a) {
+  constexpr float pi = std::numbers::pi_v<float>;
+  a = std::remainder(a, 2.0f * pi);  // [-pi, pi]
+  return a <= -pi ? a + 2.0f * pi : a;
+}
+
+struct BodyRecord {
+  BodyId id = 0;
+  b2Body* body = nullptr;
+  BodyType type = BodyType::Dynamic;
+  glm::vec2 scale{1.0f};
+  bool locked = false;
+  bool ccd = false;
+  std::optional<ColliderDesc> collider;
+  float min_extent = std::numeric_limits<float>::infinity();  // smallest half extent or radius, solver units
+  BodyState state;  // game units: last pushed or read back
+  glm::vec2 pending_impulse{0.0f};
+  float pending_torque = 0.0f;
+  // Pose at the start of the current step (solver units), for swept sensor tests.
+  b2Vec2 prev_position{0.0f, 0.0f};
+  float prev_angle = 0.0f;
+  // Sensor colliders live outside the solver's contact system (see sensors.cpp).
+  std::vector<std::unique_ptr<b2Shape>> sensor_shapes;  // in the body's frame, solver units
+  std::size_t sensor_index = 0;      // position in WorldState::sensors
+  b2AABB sensor_query = zero_box();  // this step's query box (swept when fast)
+  bool sensor_fast = false;
+  std::vector<BodyId> sensor_partners;  // bodies this one overlaps as a sensor pair
+
+  bool is_dynamic() const { return type == BodyType::Dynamic; }
+  bool has_sensor() const { return !sensor_shapes.empty(); }
+};
+
+inline BodyRecord* record_of(b2Fixture* f) { return reinterpret_cast<BodyRecord*>(f->GetUserData().pointer); }
+
+struct JointRecord {
+  BodyId parent = 0;
+  JointDesc desc;
+  b2Joint* joint = nullptr;  // null once either body is gone
+};
+
+struct PairKey {
+  BodyId a = 0;
+  BodyId b = 0;
+  friend bool operator==(const PairKey&, const PairKey&) = default;
+};
+struct PairKeyHash {
+  std::size_t operator()(const PairKey& k) const {
+    std::uint64_t h = k.a * 0x9E3779B97F4A7C15ull;
+    h ^= k.b + 0x7F4A7C159E3779B9ull + (h << 6) + (h >> 2);
+    return static_cast<std::size_t>(h);
+  }
+};
+inline PairKey make_key(BodyId x, BodyId y) { return x < y ? PairKey{x, y} : PairKey{y, x}; }
+
+// Why a collider description is refused; empty when it is acceptable.
+std::string describe_collider_error(const ColliderDesc& c);
+
+struct WorldState;
+
+// The solver's callbacks, forwarded to the world state (contacts.cpp, joints.cpp).
+class Callbacks final : public b2ContactListener, public b2ContactFilter, public b2DestructionListener {
+ public:
+  explicit Callbacks(WorldState& impl) : impl_(impl) {}
+  void BeginContact(b2Contact* contact) override;
+  void EndContact(b2Contact* contact) override;
+  void PreSolve(b2Contact* contact, const b2Manifold* old_manifold) override;
+  bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;
+  void SayGoodbye(b2Joint* joint) override;
+  void SayGoodbye(b2Fixture*) override {}
+
+ private:
+  WorldState& impl_;
+};
+
+// The uniform grid the sensor pass draws its candidates from, rebuilt every
+// step over the colliders (sensors.cpp).
+struct SensorGrid {
+  struct Item {
+    BodyRecord* body = nullptr;
+    const b2Shape* shape = nullptr;  // a solid fixture's shape; null for a sensor (all its shapes)
+    b2AABB box = zero_box();
+    bool moving = false;
+  };
+  std::vector<Item> items;
+  std::vector<std::uint32_t> start;    // per cell, first entry; one extra at the end
+  std::vector<std::uint32_t> entries;  // item indices, cell by cell
+  std::vector<std::uint32_t> cursor;
+  std::vector<std::uint32_t> stamp;    // per item: the last query that took it, plus one
+  b2Vec2 origin{0.0f, 0.0f};
+  float cell = 1.0f;
+  int nx = 0;
+  int ny = 0;
+
+  // The grid cells a box covers, clipped to the grid; false when outside.
+  bool cell_range(const b2AABB& b, int& x0, int& y0, int& x1, int& y1) const;
+};
+
+struct WorldState {
+  Callbacks callbacks{*this};  // declared before the world: outlives it
+  b2World world{b2Vec2(0.0f, 0.0f)};
+  std::unordered_map<BodyId, std::unique_ptr<BodyRecord>> bodies;
+  std::unordered_map<BodyId, JointRecord> joints;  // keyed by child
+  std::unordered_map<PairKey, int, PairKeyHash> touching;  // touching shape pairs per collider pair
+  // Pairs whose contact ended only because a collider was rebuilt (new scale or
+  // description); the next step decides whether they really stopped touching.
+  std::unordered_map<PairKey, bool, PairKeyHash> suspended;  // value: sensor flag
+  std::vector<CollisionEvent> events;
+  // Sensors, and the sensor pairs overlapping after the last step.
+  std::vector<BodyRecord*> sensors;
+  std::unordered_map<PairKey, bool, PairKeyHash> sensor_pairs;  // value: seen this step
+  std::vector<PairKey> sensor_transient;                        // touched and left within the step
+  SensorGrid grid;
+  glm::vec2 gravity{0.0f};
+  float dt = kDefaultTimestep;
+  bool active = true;
+  bool removing = false;    // inside remove_body: end events carry `removed`
+  bool rebuilding = false;  // inside a collider rebuild: ends are suspended
+
+  WorldState();
+
+  BodyRecord* find(BodyId id) {
+    auto it = bodies.find(id);
+    return it == bodies.end() ? nullptr : it->second.get();
+  }
+  const BodyRecord* find(BodyId id) const {
+    auto it = bodies.find(id);
+    return it == bodies.end() ? nullptr : it->second.get();
+  }
+
+  bool refuse_in_step(const char* what) const {
+    if (!world.IsLocked()) return false;
+    spdlog::error("physics: {} refused: called during a physics step", what);
+    return true;
+  }
+
+  BodyRecord* require(BodyId id, const char* what) {
+    BodyRecord* r = find(id);
+    if (!r) spdlog::error("physics: {} refused: no body with id {}", what, id);
+    return r;
+  }
+
+  void step();  // physics_world.cpp
+
+  // --- bodies.cpp ---
+  std::vector<std::unique_ptr<b2Shape>> make_shapes(BodyRecord& r);
+  void attach_collider(BodyRecord& r);
+  void detach_collider(BodyRecord& r, bool removed);
+  void rebuild_collider(BodyRecord& r);
+  void prepare_bodies();    // before the solver: pending impulses, start poses, continuous collision
+  void read_back_bodies();  // after the solver: the new states
+
+  // --- contacts.cpp ---
+  bool events_enabled(const BodyRecord& r) const { return r.collider && r.collider->active_events; }
+  bool is_sensor(const BodyRecord& r) const { return r.collider && r.collider->sensor; }
+  void emit(CollisionEvent::Kind kind, const BodyRecord& a, const BodyRecord& b, bool sensor, bool removed);
+  void begin_contact(b2Contact* c);
+  void end_contact(b2Contact* c);
+  void settle_suspended(std::optional<BodyId> only, bool removed);
+  void pre_solve(b2Contact* c);
+  bool should_collide(b2Fixture* fa, b2Fixture* fb) const;
+
+  // --- sensors.cpp ---
+  void add_sensor(BodyRecord& r, std::vector<std::unique_ptr<b2Shape>> shapes);
+  void remove_sensor(BodyRecord& r);
+  void apply_sensor_mass(BodyRecord& r);
+  void end_sensor_pairs(BodyRecord& r, bool removed);
+  void update_sensors();
+  bool build_grid();
+  void query_sensor(std::uint32_t si);
+  bool test_sensor(BodyRecord& s, BodyRecord& other, const b2Shape* other_shape, bool fast);
+  void sensor_seen(const PairKey& key, BodyRecord& a, BodyRecord& b);
+
+  // --- joints.cpp ---
+  bool destroy_joint(BodyId child);  // false when the body has no joint
+  void joint_goodbye(b2Joint* joint);
+  void apply_motors();
+};
+
+}  // namespace engine::physics::detail
+
+namespace engine::physics {
+struct PhysicsWorld::Impl : detail::WorldState {};
+}  // namespace engine::physics
