@@ -1,8 +1,9 @@
-// Sound files made at test time: 16-bit integer PCM WAV bytes.
+// Sound files made at test time: WAV bytes, 16-bit integer PCM or 32-bit float.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,9 +19,15 @@ struct WavFormat {
   std::uint32_t square_period = 0;
 };
 
-// The whole file's bytes.
+// The whole file's bytes, 16-bit integer PCM.
 std::string wav_bytes(const WavFormat& format = {});
 // Writes the file (parent directories created) and returns its path.
 std::filesystem::path write_wav(const std::filesystem::path& file, const WavFormat& format = {});
+
+// The bytes of a file holding exactly `samples`, interleaved over `channels`:
+// 16-bit integer PCM (format tag 1) or 32-bit float (format tag 3).
+std::vector<std::uint8_t> wav_of_samples(std::uint16_t channels, std::uint32_t rate,
+                                         std::span<const std::int16_t> samples);
+std::vector<std::uint8_t> wav_of_samples(std::uint16_t channels, std::uint32_t rate, std::span<const float> samples);
 
 }  // namespace zephyrion::testing

@@ -18,6 +18,7 @@
 #include "engine/app/app.hpp"
 #include "engine/assets/asset_server.hpp"
 #include "engine/assets/collection.hpp"
+#include "tests/support/wav.hpp"
 
 namespace asset_test {
 
@@ -77,24 +78,7 @@ class TempRoot {
   }
   // A short 16-bit mono PCM WAV file (silence).
   void wav(const std::string& relative, std::uint32_t frames = 64) const {
-    std::string out;
-    auto u32 = [&](std::uint32_t v) { for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff)); };
-    auto u16 = [&](std::uint16_t v) { for (int i = 0; i < 2; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff)); };
-    const std::uint32_t data_bytes = frames * 2;
-    out += "RIFF";
-    u32(36 + data_bytes);
-    out += "WAVEfmt ";
-    u32(16);
-    u16(1);          // PCM
-    u16(1);          // mono
-    u32(48000);      // sample rate
-    u32(48000 * 2);  // byte rate
-    u16(2);          // block align
-    u16(16);         // bits per sample
-    out += "data";
-    u32(data_bytes);
-    out.append(data_bytes, '\0');
-    write(relative, out);
+    write(relative, zephyrion::testing::wav_bytes({.channels = 1, .rate = 48000, .frames = frames}));
   }
   // A width x height PNG of one colour.
   void png(const std::string& relative, int width, int height) const {

@@ -1,7 +1,6 @@
 #include "engine/audio/decode.hpp"
 
 #include <cmath>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -12,39 +11,12 @@
 #include "engine/audio/audio_clip.hpp"
 #include "engine/audio/audio_device.hpp"
 #include "engine/audio/mixer.hpp"
+#include "tests/support/wav.hpp"
 
 namespace engine::audio {
 namespace {
 
-// A RIFF/WAVE file: format tag 1 (integer PCM) or 3 (float), samples interleaved.
-template <typename Sample>
-std::vector<std::uint8_t> make_wav(std::uint16_t format_tag, std::uint16_t channels, std::uint32_t rate,
-                                   const std::vector<Sample>& samples) {
-  std::vector<std::uint8_t> out;
-  auto put = [&](const void* data, std::size_t size) {
-    const auto* bytes = static_cast<const std::uint8_t*>(data);
-    out.insert(out.end(), bytes, bytes + size);
-  };
-  auto u32 = [&](std::uint32_t v) { put(&v, 4); };
-  auto u16 = [&](std::uint16_t v) { put(&v, 2); };
-  const auto data_size = static_cast<std::uint32_t>(samples.size() * sizeof(Sample));
-  const auto bits = static_cast<std::uint16_t>(8 * sizeof(Sample));
-  put("RIFF", 4);
-  u32(36 + data_size);
-  put("WAVE", 4);
-  put("fmt ", 4);
-  u32(16);
-  u16(format_tag);
-  u16(channels);
-  u32(rate);
-  u32(rate * channels * sizeof(Sample));
-  u16(static_cast<std::uint16_t>(channels * sizeof(Sample)));
-  u16(bits);
-  put("data", 4);
-  u32(data_size);
-  put(samples.data(), data_size);
-  return out;
-}
+using zephyrion::testing::wav_of_samples;
 
 std::filesystem::path data_file(const char* name) { return std::filesystem::path(AUDIO_TEST_DATA_DIR) / name; }
 
@@ -63,7 +35,7 @@ TEST(Decode, FormatIsChosenByTheExactExtension) {
 
 TEST(Decode, MonoIntegerWavBecomesStereoFloatAtTheSameRate) {
   const std::vector<std::int16_t> samples{0, 16384, -16384, 32767};
-  const DecodeResult result = decode_sound(make_wav<std::int16_t>(1, 1, 8000, samples), AudioFileFormat::Wav, 8000);
+  const DecodeResult result = decode_sound(wav_of_samples(1, 8000, samples), AudioFileFormat::Wav, 8000);
   ASSERT_TRUE(result) << result.error;
   EXPECT_EQ(result.data->sample_rate(), 8000u);
   ASSERT_EQ(result.data->frame_count(), 4u);
@@ -82,7 +54,7 @@ TEST(Decode, StereoFloatWavIsResampledToTheMixerRate) {
     samples.push_back(0.25f);
     samples.push_back(-0.5f);
   }
-  const DecodeResult result = decode_sound(make_wav<float>(3, 2, 16000, samples), AudioFileFormat::Wav, 48000);
+  const DecodeResult result = decode_sound(wav_of_samples(2, 16000, samples), AudioFileFormat::Wav, 48000);
   ASSERT_TRUE(result) << result.error;
   EXPECT_NEAR(static_cast<double>(result.data->frame_count()), 4800.0, 48.0);
   const auto out = result.data->samples();
@@ -93,7 +65,7 @@ TEST(Decode, StereoFloatWavIsResampledToTheMixerRate) {
 
 TEST(Decode, DamagedDataGivesAnErrorNotACrash) {
   const std::vector<std::uint8_t> garbage{'R', 'I', 'F', 'F', 1, 2, 3};
-  auto truncated = make_wav<std::int16_t>(1, 1, 8000, std::vector<std::int16_t>(100, 1));
+  auto truncated = wav_of_samples(1, 8000, std::vector<std::int16_t>(100, 1));
   truncated.resize(30);
   for (AudioFileFormat format : {AudioFileFormat::Wav, AudioFileFormat::Ogg}) {
     for (const std::vector<std::uint8_t>* bytes : {&garbage, static_cast<const std::vector<std::uint8_t>*>(&truncated)}) {
@@ -118,9 +90,7 @@ TEST(Decode, FileErrorsNameTheFileAndTheCause) {
   ClipHandle clip = load_clip(dir / "absent.wav", 48000);
   EXPECT_EQ(clip->status(), ClipStatus::Failed);
 
-  const auto wav = make_wav<std::int16_t>(1, 1, 48000, std::vector<std::int16_t>(480, 100));
-  std::ofstream(dir / "tick.wav", std::ios::binary).write(reinterpret_cast<const char*>(wav.data()),
-                                                           static_cast<std::streamsize>(wav.size()));
+  zephyrion::testing::write_wav(dir / "tick.wav", {.channels = 1, .rate = 48000, .frames = 480, .amplitude = 100});
   ClipHandle tick = load_clip(dir / "tick.wav", 48000);
   ASSERT_EQ(tick->status(), ClipStatus::Ready);
   EXPECT_EQ(tick->data()->frame_count(), 480u);

@@ -17,6 +17,7 @@
 #include "engine/assets/assets.hpp"
 #include "engine/ecs/error.hpp"
 #include "engine/random/random.hpp"
+#include "tests/support/wav.hpp"
 
 namespace zephyrion::assets {
 namespace {
@@ -100,7 +101,7 @@ class SoundFilesRoot {
               ("zephyrion_audio_assets_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
                std::to_string(reinterpret_cast<std::uintptr_t>(this)))) {
     std::filesystem::create_directories(root_ / "sounds");
-    for (const auto& key : kKeys) write_wav(root_ / file_of(key));
+    for (const auto& key : kKeys) zephyrion::testing::write_wav(root_ / file_of(key), {.channels = 2, .frames = 16});
     write_bmp(root_ / "sounds" / "picture.bmp");
   }
   ~SoundFilesRoot() {
@@ -113,23 +114,6 @@ class SoundFilesRoot {
  private:
   static void put(std::ofstream& out, std::uint32_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) out.put(static_cast<char>((v >> (8 * i)) & 0xff));
-  }
-  static void write_wav(const std::filesystem::path& file) {
-    std::ofstream out(file, std::ios::binary);
-    const std::uint32_t data_bytes = 16 * 2 * 2;  // 16 frames, 2 channels, 2 bytes
-    out << "RIFF";
-    put(out, 36 + data_bytes, 4);
-    out << "WAVEfmt ";
-    put(out, 16, 4);
-    put(out, 1, 2);          // PCM
-    put(out, 2, 2);          // channels
-    put(out, 48000, 4);      // rate
-    put(out, 48000 * 4, 4);  // bytes per second
-    put(out, 4, 2);          // block align
-    put(out, 16, 2);         // bits
-    out << "data";
-    put(out, data_bytes, 4);
-    for (std::uint32_t i = 0; i < data_bytes; ++i) out.put(0);
   }
   static void write_bmp(const std::filesystem::path& file) {
     std::ofstream out(file, std::ios::binary);
