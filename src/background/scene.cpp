@@ -11,12 +11,14 @@
 #include "engine/render/light.hpp"
 #include "engine/render/transform.hpp"
 #include "src/background/random_file.hpp"
+#include "zephyrion_interface/src/name.hpp"
 #include "zephyrion_interface/src/states.hpp"
 
 namespace zephyrion::background {
 
 namespace render = engine::render;
 namespace assets = engine::assets;
+using zephyrion_interface::Name;
 using zephyrion_interface::states::CharacterSelectionCleanup;
 using zephyrion_interface::states::GameCleanup;
 

@@ -49,12 +49,6 @@ struct PlanetComponent {
 // Marks the star's point light.
 struct StarLightComponent {};
 
-// A human-readable entity name.
-struct Name {
-  std::string value;
-  friend bool operator==(const Name&, const Name&) = default;
-};
-
 // Where the scene's files are listed from, relative to the working directory
 // (not the asset root). The picked names are loaded through the asset server
 // under "models/planets/" and "texture/backgrounds/".

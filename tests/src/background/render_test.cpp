@@ -24,6 +24,7 @@
 #include "tests/support/gl_context.hpp"
 #include "tests/support/log.hpp"
 #include "zephyrion_interface/src/game.hpp"
+#include "zephyrion_interface/src/name.hpp"
 #include "zephyrion_interface/src/states.hpp"
 
 namespace zephyrion::background {
@@ -32,6 +33,7 @@ namespace {
 namespace fs = std::filesystem;
 namespace render = engine::render;
 namespace ecs = engine::ecs;
+using zephyrion_interface::Name;
 using zephyrion_interface::states::AppStates;
 using zephyrion_interface::states::GameStates;
 

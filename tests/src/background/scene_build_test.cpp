@@ -15,6 +15,7 @@
 #include "tests/support/files.hpp"
 #include "tests/support/gl_context.hpp"
 #include "tests/support/log.hpp"
+#include "zephyrion_interface/src/name.hpp"
 #include "zephyrion_interface/src/states.hpp"
 
 namespace zephyrion::background {
@@ -23,6 +24,7 @@ namespace {
 namespace render = engine::render;
 namespace assets = engine::assets;
 namespace ecs = engine::ecs;
+using zephyrion_interface::Name;
 using zephyrion_interface::states::CharacterSelectionCleanup;
 using zephyrion_interface::states::GameCleanup;
 
