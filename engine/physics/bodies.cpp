@@ -360,4 +360,6 @@ std::optional<float> PhysicsWorld::inertia(BodyId id) const {
   if (!r) return std::nullopt;
   const b2Vec2 lc = r->body->GetLocalCenter();
   return units::to_game_inertia(r->body->GetInertia() - r->body->GetMass() * b2Dot(lc, lc));
+}
+
 }  // namespace engine::physics
