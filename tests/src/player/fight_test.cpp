@@ -1,7 +1,8 @@
 // A whole fight, driven by the keyboard: the ship flies and fires, its shots
 // kill a mob, and a mob's contact or shot hurts the ship. The player, mob,
 // projectile, weapon, collision, health and physics plugins run together on
-// the built-in data; nothing is sent or set by hand between them.
+// the built-in data; the test places the mob and presses keys, and nothing
+// else is sent or set by hand between them.
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,34 @@
 #include "tests/src/run/run_app.hpp"
 
+#include "engine/assets/assets.hpp"
+#include "engine/physics/plugin.hpp"
+#include "engine/render/atlas.hpp"
+#include "src/arena/arena.hpp"
+#include "src/assets/consumable.hpp"
+#include "src/assets/effect.hpp"
+#include "src/assets/item.hpp"
+#include "src/assets/mob.hpp"
+#include "src/assets/player.hpp"
+#include "src/assets/projectile.hpp"
+#include "src/assets/ui.hpp"
+#include "src/collision/collision.hpp"
+#include "src/game/game_plugin.hpp"
+#include "src/game/setup_physics.hpp"
+#include "src/health/health.hpp"
+#include "src/loot/plugin.hpp"
+#include "src/options/config.hpp"
+#include "src/options/input.hpp"
+#include "src/player/player.hpp"
+#include "src/spawnable/mob/mob_component.hpp"
+#include "src/spawnable/mob/mob_segment/mob_segment_component.hpp"
+#include "src/spawnable/plugin.hpp"
+#include "src/states/states.hpp"
+#include "src/weapon/plugin.hpp"
+#include "tests/support/fake_assets.hpp"
+#include "zephyrion_interface/src/animation.hpp"
+#include "zephyrion_interface/src/game.hpp"
+#include "zephyrion_interface/src/health.hpp"
+
 namespace zephyrion::run::test {
 
 namespace rn = zephyrion_interface::run;
@@ -61,6 +90,81 @@ rn::LevelData level_of(std::vector<rn::LevelPhase> phases, std::optional<std::ui
   rn::LevelData data{.phases = std::move(phases), .name = "Level"};
   if (defense) data.objective = zephyrion_interface::objective::Objective{zephyrion_interface::objective::DefenseData{*defense, 100}};
   return data;
+}
+
+}  // namespace zephyrion::run::test
+
+namespace zephyrion::run::test {
+
+namespace {
+
+void keep_ships_whole(engine::ecs::Query<engine::ecs::Mut<zephyrion_interface::health::HealthComponent>,
+                                         engine::ecs::With<zephyrion_interface::player::PlayerComponent>>
+                          ships) {
+  for (auto health : ships) {
+    if (health.read().health != health.read().max_health) health->health = health.read().max_health;
+  }
+}
+
+}  // namespace
+
+void RunApp::start_built_in() {
+  go_to(AppStates::InitializeRun);
+  frames(1);  // the request for Game takes effect
+}
+
+void RunApp::add_play() {
+  auto& a = app();
+  a.add_plugins(game::GamePlugin{});
+  states::configure_game_sets(a);
+  a.add_systems(engine::ecs::OnEnter(AppStates::Game),
+                engine::ecs::system(game::setup_physics, "setup_physics").in_set(GameEnterSet::Initialize));
+
+  auto bindings = options::input::read_input_bindings(options::default_input_text);
+  a.insert_resource(options::input::build_input_maps(*bindings));
+  a.insert_resource(zephyrion_interface::game::GameOptions{});
+  // Nothing is drawn: stand-in pictures and empty sprite sheets.
+  a.insert_resource(zephyrion::testing::fake_collection<assets::PlayerAssets>());
+  a.init_resource<engine::assets::Assets<engine::assets::Image>>();
+  a.init_resource<engine::assets::Assets<engine::render::AtlasLayout>>();
+  a.insert_resource(assets::MobAssets{});
+  a.insert_resource(assets::EffectAssets{});
+  a.insert_resource(assets::ItemAssets{});
+  a.insert_resource(assets::ConsumableAssets{});
+  a.insert_resource(assets::ProjectileAssets{});
+  a.insert_resource(assets::UiAssets{});
+  a.add_event<zephyrion_interface::animation::AnimationCompletedEvent>();
+
+  a.add_plugins(player::PlayerPlugin{});
+  a.add_plugins(loot::LootPlugin{});
+  a.add_plugins(spawnable::SpawnablePlugin{});
+  a.add_plugins(weapon::WeaponPlugin{});
+  a.add_plugins(collision::CollisionPlugin{});
+  a.add_plugins(health::HealthPlugin{});
+  a.add_plugins(engine::physics::PhysicsPlugin{});
+  a.add_plugins(arena::ArenaPlugin{});
+  a.add_systems(engine::app::Last, engine::ecs::system(keep_ships_whole, "keep_ships_whole"));
+
+  world().resource_mut<zephyrion_interface::player::PlayersResource>().player_data = {
+      zephyrion_interface::player::PlayerData{zephyrion_interface::player::PlayerInput::keyboard(),
+                                              zephyrion_interface::character::CharacterType::Captain}};
+}
+
+void RunApp::kill_mobs() {
+  auto& w = world();
+  engine::ecs::Query<engine::ecs::Mut<zephyrion_interface::health::HealthComponent>,
+                     engine::ecs::Or<engine::ecs::With<spawnable::mob::MobComponent>,
+                                     engine::ecs::With<spawnable::mob::mob_segment::MobSegmentComponent>>>
+      doomed(w, 0, w.change_tick());
+  for (auto health : doomed) {
+    if (health.read().health != 0) health->health = 0;
+  }
+}
+
+std::vector<engine::ecs::Entity> RunApp::ships() {
+  engine::ecs::Query<engine::ecs::Entity, engine::ecs::With<zephyrion_interface::player::PlayerComponent>> q(
+      world(), 0, world().change_tick());
+  return q.entities();
 }
 
 }  // namespace zephyrion::run::test

@@ -2,9 +2,18 @@
 // register and a recorder of what it sends.
 //
 //   RunApp run;                         // built-in texts, in MainMenu
-//   run.start_level(level);             // a run of that level alone, in Game
+//   run.start({level});                 // a run of that level alone, in Game
 //   run.frames(3);
 //   auto spawns = run.take<SpawnMobEvent>();   // sent since the last take
+//
+// With `add_play()` the run is played by the gameplay plugins around it (a
+// player, mobs, shots, physics, the arena) rather than only ticked:
+//
+//   RunApp run(built_in_run_texts(), 250ms);   // sixteen physics steps a frame
+//   run.add_play();
+//   run.start_built_in();
+//   run.kill_mobs();                    // the test's guns
+//   run.frames(1);
 #pragma once
 
 #include <chrono>
@@ -57,6 +66,20 @@ class RunApp {
   // queued, the first level and its first phase made current (with its music),
   // then the app goes to Game.
   void start(const std::vector<zephyrion_interface::run::LevelData>& levels);
+  // The built-in run, entered as the game enters it.
+  void start_built_in();
+
+  // Makes the run playable rather than only ticked (call before starting it):
+  // the game parameters, one Captain on the keyboard, the mobs with their
+  // weapons, shots and loot, collision sorting, health, physics and the arena
+  // with its bottom gate, in the game's order of the gameplay sets. The
+  // ship is kept at full health at the end of every frame: it cannot die.
+  void add_play();
+  // Every mob and mob segment now in the world goes to zero health; each
+  // dies in the next frame as if shot down (explosion, loot, destroyed event).
+  void kill_mobs();
+  // The player ships (one once a played run is in Game).
+  std::vector<engine::ecs::Entity> ships();
 
   template <class E>
   void send(E event) {
