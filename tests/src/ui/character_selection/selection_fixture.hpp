@@ -110,29 +110,29 @@ inline zephyrion_interface::input::InputsResource default_inputs() {
 
 struct SelectionApp {
   explicit SelectionApp(std::uint8_t max_players = 2) {
-    using namespace zephyrion_interface;
+    namespace zi = zephyrion_interface;
     auto& app = h.app();
-    app.init_state(states::AppStates::CharacterSelection);
+    app.init_state(zi::states::AppStates::CharacterSelection);
     app.add_event<ButtonActionComponent>();
-    app.add_plugins(engine::input::InputManagerPlugin<input::MenuAction>{});
+    app.add_plugins(engine::input::InputManagerPlugin<zi::input::MenuAction>{});
     app.insert_resource(engine::assets::AssetServer(std::filesystem::temp_directory_path()));
     app.insert_resource(selection_ui_assets(world()));
     app.insert_resource(player_pictures(world()));
-    character::CharactersResource characters;
+    zi::character::CharactersResource characters;
     characters.characters[CharacterType::Captain] = captain();
     characters.characters[CharacterType::Juggernaut] = juggernaut();
     app.insert_resource(std::move(characters));
     app.insert_resource(ability_texts());
-    app.insert_resource(player::PlayersResource{});
-    game::GameParametersResource parameters;
+    app.insert_resource(zi::player::PlayersResource{});
+    zi::game::GameParametersResource parameters;
     parameters.max_players = max_players;
     app.insert_resource(parameters);
     app.insert_resource(default_inputs());
     app.add_plugins(CharacterSelectionPlugin{});
-    app.add_systems(engine::ecs::OnExit(states::AppStates::CharacterSelection),
-                    engine::ecs::clear_state_system<states::CharacterSelectionCleanup>);
-    shared_menu = world().spawn(engine::input::ActionState<input::MenuAction>{},
-                                world().resource<input::InputsResource>().menu, input::MainMenuExplorer{});
+    app.add_systems(engine::ecs::OnExit(zi::states::AppStates::CharacterSelection),
+                    engine::ecs::clear_state_system<zi::states::CharacterSelectionCleanup>);
+    shared_menu = world().spawn(engine::input::ActionState<zi::input::MenuAction>{},
+                                world().resource<zi::input::InputsResource>().menu, zi::input::MainMenuExplorer{});
     h.frames(1);
   }
 
