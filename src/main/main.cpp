@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/app/app.hpp"
+#include "engine/app/console_log.hpp"
 #include "engine/assets/asset_server.hpp"
 #include "engine/render/components.hpp"
 #include "engine/render/light.hpp"
@@ -20,6 +21,7 @@
 #include "zephyrion_interface/src/states.hpp"
 
 int main(int argc, char** argv) {
+  engine::app::install_console_log();
   try {
     // 1. Configuration: write display.ron and input.ron, read the display settings.
     auto display = zephyrion::options::generate_config();
