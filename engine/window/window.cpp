@@ -5,12 +5,34 @@
 
 #include <algorithm>
 #include <climits>
+#include <string>
 #include <utility>
 
 namespace engine::window {
 namespace {
 
 int to_int(std::uint32_t value) { return static_cast<int>(std::min<std::uint32_t>(value, INT_MAX)); }
+
+// Why no real display could be used: SDL's own reason for each display named
+// in the environment, or that none is named.
+std::string display_failure() {
+  std::string reasons;
+  const std::pair<const char*, const char*> systems[] = {{"DISPLAY", "x11"}, {"WAYLAND_DISPLAY", "wayland"}};
+  for (const auto& [variable, driver] : systems) {
+    const char* value = SDL_getenv(variable);
+    if (value == nullptr || *value == '\0') continue;
+    std::string reason = "unknown reason";
+    if (SDL_VideoInit(driver) == 0) {
+      SDL_VideoQuit();  // reachable now after all; the first probe still failed
+    } else if (const char* e = SDL_GetError(); e != nullptr && *e != '\0') {
+      reason = e;
+    }
+    if (!reasons.empty()) reasons += "; ";
+    reasons += std::string(variable) + "=" + value + ": " + reason;
+  }
+  if (reasons.empty()) return "neither an X11 nor a Wayland display was found; is DISPLAY or WAYLAND_DISPLAY set?";
+  return reasons;
+}
 
 }  // namespace
 
@@ -23,8 +45,7 @@ Window::Window(const WindowSettings& settings) : applied_(settings) {
   const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
   if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") && SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    throw WindowError("Could not open the window: no display available (neither an X11 nor a Wayland display was "
-                      "found; is DISPLAY or WAYLAND_DISPLAY set?)");
+    throw WindowError("Could not open the window: no display available (" + display_failure() + ")");
   }
   // The video subsystem and the OpenGL library stay up after the window is
   // gone (until SDL_Quit): unloading the GL driver while it still owns memory

@@ -112,6 +112,38 @@ TEST(WindowDeathTest, NoDisplayIsAClearErrorAndANonZeroExit) {
       testing::ExitedWithCode(3), "Could not open the window: no display available");
 }
 
+// Without SDL_VIDEODRIVER the window refuses SDL's headless fallbacks; the
+// message says why the display named in the environment could not be used,
+// or that none is named.
+TEST(WindowDeathTest, AnUnreachableDisplayGivesSdlsReason) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  struct Case {
+    const char* display;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {":64999", "no display available \\(DISPLAY=:64999: x11 not available\\)"},
+      {nullptr, "no display available \\(neither an X11 nor a Wayland display was found; is DISPLAY or WAYLAND_DISPLAY set\\?\\)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.display ? c.display : "(none)");
+    EXPECT_EXIT(
+        {
+          unsetenv("SDL_VIDEODRIVER");
+          unsetenv("WAYLAND_DISPLAY");
+          if (c.display) setenv("DISPLAY", c.display, 1); else unsetenv("DISPLAY");
+          try {
+            Window window(game_window());
+          } catch (const WindowError& error) {
+            std::fprintf(stderr, "%s\n", error.what());
+            std::exit(3);
+          }
+          std::exit(0);
+        },
+        testing::ExitedWithCode(3), c.expected);
+  }
+}
+
 TEST(Icon, LoadsRgbaPixelsAndReportsMissingOrBrokenFiles) {
   const auto dir = std::filesystem::temp_directory_path() / ("zephyrion_icon_test_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
