@@ -11,29 +11,18 @@
 #include <variant>
 #include <vector>
 
-#include "engine/assets/assets.hpp"
 #include "engine/physics/components.hpp"
 #include "engine/physics/plugin.hpp"
-#include "engine/render/atlas.hpp"
 #include "engine/render/transform.hpp"
-#include "src/assets/consumable.hpp"
-#include "src/assets/effect.hpp"
-#include "src/assets/item.hpp"
-#include "src/assets/mob.hpp"
-#include "src/assets/projectile.hpp"
-#include "src/assets/ui.hpp"
 #include "src/collision/collision.hpp"
 #include "src/health/health.hpp"
-#include "src/loot/plugin.hpp"
 #include "src/spawnable/mob/mob_component.hpp"
-#include "src/spawnable/plugin.hpp"
 #include "src/states/states.hpp"
 #include "src/weapon/plugin.hpp"
 #include "tests/src/player/player_fixture.hpp"
 #include "tests/support/events.hpp"
-#include "zephyrion_interface/src/animation.hpp"
+#include "tests/support/spawnables.hpp"
 #include "zephyrion_interface/src/collision.hpp"
-#include "zephyrion_interface/src/game.hpp"
 #include "zephyrion_interface/src/health.hpp"
 #include "zephyrion_interface/src/spawnable.hpp"
 
@@ -55,20 +44,8 @@ namespace {
 // shots (with their loot and effects), mob weapons, collision sorting,
 // health and physics, in the game's order of the gameplay sets.
 void add_the_fight(engine::app::App& app) {
-  app.insert_resource(zephyrion_interface::game::GameOptions{});
-  // Nothing is drawn: empty sprite sheets for every spawner.
-  app.init_resource<engine::assets::Assets<engine::assets::Image>>();
-  app.init_resource<engine::assets::Assets<engine::render::AtlasLayout>>();
-  app.insert_resource(zephyrion::assets::MobAssets{});
-  app.insert_resource(zephyrion::assets::EffectAssets{});
-  app.insert_resource(zephyrion::assets::ItemAssets{});
-  app.insert_resource(zephyrion::assets::ConsumableAssets{});
-  app.insert_resource(zephyrion::assets::ProjectileAssets{});
-  app.insert_resource(zephyrion::assets::UiAssets{});
-  app.add_event<zephyrion_interface::animation::AnimationCompletedEvent>();
+  zephyrion::testing::add_spawnables(app);
   zephyrion::states::configure_game_sets(app);
-  app.add_plugins(zephyrion::loot::LootPlugin{});
-  app.add_plugins(zephyrion::spawnable::SpawnablePlugin{});
   app.add_plugins(zephyrion::weapon::WeaponPlugin{});
   app.add_plugins(zephyrion::collision::CollisionPlugin{});
   app.add_plugins(zephyrion::health::HealthPlugin{});

@@ -1,32 +1,21 @@
 #include "tests/src/run/run_app.hpp"
 
-#include "engine/assets/assets.hpp"
 #include "engine/physics/plugin.hpp"
-#include "engine/render/atlas.hpp"
 #include "src/arena/arena.hpp"
-#include "src/assets/consumable.hpp"
-#include "src/assets/effect.hpp"
-#include "src/assets/item.hpp"
-#include "src/assets/mob.hpp"
 #include "src/assets/player.hpp"
-#include "src/assets/projectile.hpp"
-#include "src/assets/ui.hpp"
 #include "src/collision/collision.hpp"
 #include "src/game/game_plugin.hpp"
 #include "src/game/setup_physics.hpp"
 #include "src/health/health.hpp"
-#include "src/loot/plugin.hpp"
 #include "src/options/config.hpp"
 #include "src/options/input.hpp"
 #include "src/player/player.hpp"
 #include "src/spawnable/mob/mob_component.hpp"
 #include "src/spawnable/mob/mob_segment/mob_segment_component.hpp"
-#include "src/spawnable/plugin.hpp"
 #include "src/states/states.hpp"
 #include "src/weapon/plugin.hpp"
 #include "tests/support/fake_assets.hpp"
-#include "zephyrion_interface/src/animation.hpp"
-#include "zephyrion_interface/src/game.hpp"
+#include "tests/support/spawnables.hpp"
 #include "zephyrion_interface/src/health.hpp"
 
 namespace zephyrion::run::test {
@@ -122,22 +111,11 @@ void RunApp::add_play() {
 
   auto bindings = options::input::read_input_bindings(options::default_input_text);
   a.insert_resource(options::input::build_input_maps(*bindings));
-  a.insert_resource(zephyrion_interface::game::GameOptions{});
-  // Nothing is drawn: stand-in pictures and empty sprite sheets.
+  // Nothing is drawn: stand-in pictures.
   a.insert_resource(zephyrion::testing::fake_collection<assets::PlayerAssets>());
-  a.init_resource<engine::assets::Assets<engine::assets::Image>>();
-  a.init_resource<engine::assets::Assets<engine::render::AtlasLayout>>();
-  a.insert_resource(assets::MobAssets{});
-  a.insert_resource(assets::EffectAssets{});
-  a.insert_resource(assets::ItemAssets{});
-  a.insert_resource(assets::ConsumableAssets{});
-  a.insert_resource(assets::ProjectileAssets{});
-  a.insert_resource(assets::UiAssets{});
-  a.add_event<zephyrion_interface::animation::AnimationCompletedEvent>();
 
   a.add_plugins(player::PlayerPlugin{});
-  a.add_plugins(loot::LootPlugin{});
-  a.add_plugins(spawnable::SpawnablePlugin{});
+  zephyrion::testing::add_spawnables(a);
   a.add_plugins(weapon::WeaponPlugin{});
   a.add_plugins(collision::CollisionPlugin{});
   a.add_plugins(health::HealthPlugin{});

@@ -2,25 +2,14 @@
 
 #include <algorithm>
 
-#include "engine/assets/assets.hpp"
 #include "engine/physics/plugin.hpp"
-#include "engine/render/atlas.hpp"
 #include "engine/render/transform.hpp"
-#include "src/assets/consumable.hpp"
-#include "src/assets/effect.hpp"
-#include "src/assets/item.hpp"
-#include "src/assets/mob.hpp"
-#include "src/assets/projectile.hpp"
-#include "src/assets/ui.hpp"
-#include "src/loot/plugin.hpp"
 #include "src/sets.hpp"
 #include "src/spawnable/mob/events.hpp"
 #include "src/spawnable/mob/mob_component.hpp"
 #include "src/spawnable/mob/mob_segment/mob_segment_component.hpp"
-#include "src/spawnable/plugin.hpp"
-#include "zephyrion_interface/src/animation.hpp"
+#include "tests/support/spawnables.hpp"
 #include "zephyrion_interface/src/audio.hpp"
-#include "zephyrion_interface/src/game.hpp"
 #include "zephyrion_interface/src/game_parameters.hpp"
 #include "zephyrion_interface/src/health.hpp"
 #include "zephyrion_interface/src/player.hpp"
@@ -55,16 +44,6 @@ MobFixture::MobFixture(bool physics, std::chrono::nanoseconds step) : headless_(
   parameters.sprite_scale = 3.0f;
   parameters.stop_threshold = 0.1f;
   app().insert_resource(parameters);
-  app().insert_resource(zephyrion_interface::game::GameOptions{});
-  // Empty sprite sheets for every spawner the plugin runs: nothing is drawn here.
-  app().init_resource<engine::assets::Assets<engine::assets::Image>>();
-  app().init_resource<engine::assets::Assets<engine::render::AtlasLayout>>();
-  app().insert_resource(assets::MobAssets{});
-  app().insert_resource(assets::EffectAssets{});
-  app().insert_resource(assets::ItemAssets{});
-  app().insert_resource(assets::ConsumableAssets{});
-  app().insert_resource(assets::ProjectileAssets{});
-  app().insert_resource(assets::UiAssets{});
   if (physics) app().add_plugins(engine::physics::PhysicsPlugin{});
   collect<zephyrion_interface::collision::SortedCollisionEvent>();
   collect<zephyrion_interface::health::DamageDealtEvent>();
@@ -80,9 +59,7 @@ MobFixture::MobFixture(bool physics, std::chrono::nanoseconds step) : headless_(
                                        GameUpdateSet::ExecuteBehavior, GameUpdateSet::ApplyDisconnectedBehaviors,
                                        GameUpdateSet::Movement, GameUpdateSet::Abilities, GameUpdateSet::ChangeState,
                                        GameUpdateSet::Cleanup));
-  app().add_event<zephyrion_interface::animation::AnimationCompletedEvent>();
-  app().add_plugins(loot::LootPlugin{});
-  app().add_plugins(SpawnablePlugin{});
+  zephyrion::testing::add_spawnables(app());
   collect<sp::SpawnMobEvent>();
   collect<sp::MobDestroyedEvent>();
   collect<sp::MobSegmentDestroyedEvent>();
