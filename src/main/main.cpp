@@ -1,24 +1,17 @@
-// The program's entry: start-up in its fixed order, then the main loop.
+// The program's entry: start-up in its fixed order (the configuration files
+// and the command line here, the App in src/main/startup.hpp), then the main
+// loop.
 
 #include <exception>
 #include <iostream>
 #include <string>
 #include <vector>
 
-#include "engine/app/app.hpp"
 #include "engine/app/console_log.hpp"
-#include "engine/assets/asset_server.hpp"
-#include "engine/render/components.hpp"
-#include "engine/render/light.hpp"
-#include "engine/render/plugin.hpp"
-#include "engine/window/plugin.hpp"
 #include "engine/window/window.hpp"
-#include "src/game/setup_physics.hpp"
-#include "src/game_plugins.hpp"
 #include "src/main/cli.hpp"
+#include "src/main/startup.hpp"
 #include "src/options/config.hpp"
-#include "src/sets.hpp"
-#include "zephyrion_interface/src/states.hpp"
 
 int main(int argc, char** argv) {
   engine::app::install_console_log();
@@ -38,43 +31,12 @@ int main(int argc, char** argv) {
     std::cerr << cli.err << std::flush;
     if (!cli.options) return cli.exit_status;
 
-    // 3. Primary window.
-    engine::window::WindowSettings window;
-    window.title = "Zephyrion";
-    window.width = engine::window::pixels_from(display->width);
-    window.height = engine::window::pixels_from(display->height);
-    window.scale_factor = 1.0f;
-    window.resizable = true;
-    window.mode = display->fullscreen ? engine::window::WindowMode::SizedFullscreen
-                                      : engine::window::WindowMode::Windowed;
-
-    // 4-5. Plugin sets; on the cabinet the lights and the options move to the end.
-    engine::assets::AssetPlugin asset_plugin;
-    if (cli.options->assets_dir) asset_plugin.root = *cli.options->assets_dir;
-    auto game = zephyrion::game_plugin_group(cli.options->arcade);
-
-    // 6-7. The application and its two state machines.
-    engine::app::App app;
-    app.init_state(zephyrion_interface::states::AppStates::LoadingAssets);
-    app.init_state(zephyrion_interface::states::GameStates::Playing);
-
-    // 8. The default plugins, then the game's.
-    app.add_plugins(engine::window::WindowPlugin{.primary_window = window});
-    app.add_plugins(engine::render::RenderPlugin{});
-    app.add_plugins(std::move(asset_plugin));
-    app.add_plugins(std::move(game));
-
-    // 9. Clear colour and ambient light.
-    app.insert_resource(engine::render::ClearColor{engine::render::kBlack});
-    app.insert_resource(engine::render::AmbientLight{engine::render::kWhite, 80.0f});
-
-    // 10. Physics settings on every entry into a game.
-    app.add_systems(engine::ecs::OnEnter(zephyrion_interface::states::AppStates::Game),
-                    engine::ecs::system(zephyrion::game::setup_physics, "setup_physics")
-                        .in_set(zephyrion::GameEnterSet::Initialize));
+    // 3-10. The window, the plugin sets, the state machines, the clear colour
+    // and ambient light, and the physics set-up for every game.
+    auto app = zephyrion::startup::build_app({.display = *display, .cli = *cli.options});
 
     // 11. The main loop.
-    return app.run();
+    return app->run();
   } catch (const engine::window::WindowError& e) {
     std::cerr << e.what() << '\n';
     return 1;
