@@ -48,7 +48,7 @@ run: build-release
 
 build-test: test-deps
 	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZEPHYRION_SANITIZE=ON \
-	  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" $(LAUNCHER)
+	  -DCMAKE_CXX_FLAGS_DEBUG="-Og -g1" $(LAUNCHER)
 	cmake --build build/test
 
 test: build-test

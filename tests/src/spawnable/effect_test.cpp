@@ -68,9 +68,9 @@ assets::EffectAssets sheets(engine::assets::Assets<AtlasLayout>& layouts, int fr
 
 // A game in play with the effect plugins.
 struct Stage {
-  testing::HeadlessApp h;
+  zephyrion::testing::HeadlessApp h;
 
-  explicit Stage(float bloom_intensity = 0.0f, std::chrono::nanoseconds step = testing::kFixedStep, int frames = 8)
+  explicit Stage(float bloom_intensity = 0.0f, std::chrono::nanoseconds step = zephyrion::testing::kFixedStep, int frames = 8)
       : h(step) {
     auto& app = h.app();
     app.init_state(AppStates::Game);
@@ -250,7 +250,7 @@ TEST(EffectSpawn, AKindWithoutDataStopsTheGameWithAMessage) {
       stage.world().resource_mut<EffectsResource>().effects.erase(c.kind);
     }
     stage.request(request(c.kind));
-    testing::CapturedLog log;
+    zephyrion::testing::CapturedLog log;
     try {
       stage.h.frames(1);
       ADD_FAILURE() << "the game went on";
@@ -321,7 +321,7 @@ TEST(EffectBehaviors, ExponentialFadeEndsWhenTheAnimationWraps) {
 }
 
 TEST(EffectBehaviors, DespawnAfterAnimationGoesOnTheLastFrame) {
-  Stage stage(0.0f, testing::kFixedStep, 5);
+  Stage stage(0.0f, zephyrion::testing::kFixedStep, 5);
   ecs::World& w = stage.world();
   const auto layout = w.resource<assets::EffectAssets>().ally_blast_despawn_layout;
   const ecs::Entity effect =

@@ -60,7 +60,7 @@ glm::vec2 anchor_in_world(const render::Transform& t, glm::vec2 anchor) {
 }
 
 Scene fight_scene() {
-  testing::HeadlessApp h;
+  zephyrion::testing::HeadlessApp h;
   auto& app = h.app();
   ecs::World& world = h.world();
   app.init_state(zephyrion_interface::states::AppStates::Game);
@@ -138,7 +138,7 @@ bool looks_like(std::array<std::uint8_t, 4> pixel, Rgba colour) {
   return true;
 }
 
-class MobRenderTest : public testing::GlTest {};
+class MobRenderTest : public zephyrion::testing::GlTest {};
 
 TEST_F(MobRenderTest, ABossDrawsWithItsSegmentsHingedInPlace) {
   const Scene scene = fight_scene();

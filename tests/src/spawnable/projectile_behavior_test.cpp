@@ -43,7 +43,7 @@ struct Outcome {
 
 // A game in play with the projectile behaviours only.
 struct Field {
-  testing::HeadlessApp h{kStep};
+  zephyrion::testing::HeadlessApp h{kStep};
   Outcome seen;
   ProjectileResource data = parse_projectiles(built_in_spawnable_texts().projectiles).value();
 

@@ -42,7 +42,7 @@ struct Picture {
 
 // Fires five ally blasts up from (0, -40) and lets them fly for 16 frames.
 Picture fire_arc(float bloom_intensity) {
-  testing::HeadlessApp h;
+  zephyrion::testing::HeadlessApp h;
   auto& app = h.app();
   ecs::World& world = h.world();
   app.init_state(AppStates::Game);
@@ -137,7 +137,7 @@ std::vector<glm::vec2> spots(const Picture& p, int threshold) {
   return centres;
 }
 
-class ProjectileRenderTest : public testing::GlTest {};
+class ProjectileRenderTest : public zephyrion::testing::GlTest {};
 
 TEST_F(ProjectileRenderTest, AFiredArcFansOutSymmetricallyAndGlows) {
   const Picture lit = fire_arc(1.0f);

@@ -61,7 +61,7 @@ FireWeaponEvent fire(ecs::Entity source, WeaponProjectileData s, engine::render:
 
 // A game in play with the projectile spawner only.
 struct Range {
-  testing::HeadlessApp h;
+  zephyrion::testing::HeadlessApp h;
   std::vector<PlaySoundEffectEvent> sounds;
 
   explicit Range(float bloom_intensity = 0.0f) {
@@ -235,7 +235,7 @@ TEST(ProjectileSpawn, KindsWithoutDataOrSheetStopTheGameWithAMessage) {
     Range range;
     range.h.world().resource_mut<ProjectileResource>().projectiles.erase(ProjectileType::blast(Faction::Ally));
     range.send(fire(ecs::Entity{}, shot(ProjectileType::blast(Faction::Ally), 1), {}));
-    testing::CapturedLog log;
+    zephyrion::testing::CapturedLog log;
     EXPECT_THROW(
         {
           try {

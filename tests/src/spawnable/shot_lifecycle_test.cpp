@@ -32,7 +32,7 @@ using zephyrion_interface::states::AppStates;
 using zephyrion_interface::states::GameStates;
 
 TEST(ShotLifecycle, ProjectilesAndTheirEffectsAreAllGoneAfterTheirLifetimes) {
-  testing::HeadlessApp h;
+  zephyrion::testing::HeadlessApp h;
   auto& app = h.app();
   ecs::World& world = h.world();
   app.init_state(AppStates::Game);

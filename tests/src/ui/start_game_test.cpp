@@ -71,7 +71,7 @@ struct StartingGame {
     app.add_systems(engine::ecs::OnExit(AppStates::MainMenu), engine::ecs::clear_state_system<st::MainMenuCleanup>);
     app.add_systems(engine::ecs::OnExit(AppStates::CharacterSelection),
                     engine::ecs::clear_state_system<st::CharacterSelectionCleanup>);
-    app.add_plugins(game::GamePlugin{});
+    app.add_plugins(zephyrion::game::GamePlugin{});
     app.add_plugins(player::PlayerPlugin{});
     app.add_plugins(run::RunPlugin{});
     app.add_plugins(MainMenuUIPlugin{});

@@ -95,7 +95,7 @@ void probe_changes(ecs::Query<ecs::Entity, ecs::Changed<HealthComponent>> health
 
 // A game in play with the consumable systems only (no physics: nothing moves).
 struct Arena {
-  testing::HeadlessApp h;
+  zephyrion::testing::HeadlessApp h;
   std::size_t effect_cursor = 0;
   std::size_t sound_cursor = 0;
   std::vector<si::SpawnEffectEvent> effects;

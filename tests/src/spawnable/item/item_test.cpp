@@ -125,7 +125,7 @@ TEST(ItemPlugin, InsertsTheItemsAndRegistersTheRequest) {
 
 TEST(ItemPlugin, ATextThatDoesNotReadStopsTheBuild) {
   engine::app::App app;
-  testing::CapturedLog log;
+  zephyrion::testing::CapturedLog log;
   ItemPlugin plugin;
   plugin.text = "{EnhancedPlating: ()}";
   EXPECT_THROW(app.add_plugins(plugin), std::runtime_error);
@@ -148,7 +148,7 @@ const assets::ItemAssets& placeholder_sheet() {
 
 // A game in play with the item plugin only (no physics: nothing moves).
 struct Arena {
-  testing::HeadlessApp h;
+  zephyrion::testing::HeadlessApp h;
 
   Arena() {
     auto& app = h.app();
@@ -307,7 +307,7 @@ TEST(ItemPickup, EachBehaviourActsOnTheCollectorThenTheItemGoes) {
     ecs::Entity item = arena.item();
     if (c.increase) arena.world().insert(item, OnCollectIncreaseMaxHealth{c.amount});
     if (c.full_heal) arena.world().insert(item, OnCollectFullHeal{});
-    testing::CapturedLog log;
+    zephyrion::testing::CapturedLog log;
     arena.touch(player, item);
     arena.h.frames(1);
     const auto& health = arena.world().get<HealthComponent>(player);
