@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/random/random.hpp"
+#include "engine/render/components.hpp"
 #include "engine/render/plugin.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/render/transform.hpp"
@@ -117,10 +118,18 @@ Sint16 raw_axis(PadAxis axis, std::int16_t value) {
   return static_cast<Sint16>(raw);
 }
 
+// The build's asset pack: under ZEPHYRION_BINARY_DIR, else in the nearest
+// directory above the test program that has one, else the repository's.
 fs::path generated_assets() {
-  if (const char* bin = std::getenv("ZEPHYRION_BINARY_DIR"); bin != nullptr && *bin != '\0') {
-    const fs::path built = fs::path(bin) / "assets";
-    if (fs::exists(built / "player_assets.assets.ron")) return fs::canonical(built);
+  const auto pack_in = [](const fs::path& dir) { return fs::exists(dir / "assets" / "player_assets.assets.ron"); };
+  if (const char* bin = std::getenv("ZEPHYRION_BINARY_DIR"); bin != nullptr && *bin != '\0' && pack_in(bin)) {
+    return fs::canonical(fs::path(bin) / "assets");
+  }
+  std::error_code ec;
+  for (fs::path dir = fs::read_symlink("/proc/self/exe", ec).parent_path(); !ec && !dir.empty();
+       dir = dir.parent_path()) {
+    if (pack_in(dir)) return fs::canonical(dir / "assets");
+    if (dir == dir.root_path()) break;
   }
   const fs::path repo = repo_assets_dir();
   if (fs::exists(repo / "player_assets.assets.ron")) return fs::canonical(repo);
@@ -329,13 +338,18 @@ void GameDriver::draw_frame() { frame(true); }
 
 void GameDriver::frame(bool draw) {
   // A frame is left undrawn by taking the renderer away for its length
-  // (render_world draws nothing without one); everything else runs.
+  // (render_world draws nothing without one); everything else runs, and the
+  // UI items made for the frame are dropped as a drawing would take them.
   auto* context = impl_->app->world().try_resource_mut<engine::render::RenderContext>();
   if (context != nullptr && context->renderer) impl_->renderer = std::move(context->renderer);
   if (draw && context != nullptr) context->renderer = std::move(impl_->renderer);
   game_time_ += step();
   impl_->app->update();
   ++frames_;
+  // What the drawing would have taken: the frame's UI draw items.
+  if (!draw) {
+    if (auto* ui = impl_->app->world().try_resource_mut<engine::render::UiDrawList>()) ui->items.clear();
+  }
 }
 
 void GameDriver::run_for(std::chrono::nanoseconds span) {

@@ -404,7 +404,9 @@ TEST(PlayedGame, ARunInProgressIsDrawn) {
   game.play(join);
   ASSERT_TRUE(game.run_until_state(AppStates::Game, 3s)) << game.log().text();
 
-  // The wave comes in while both ships spread out, firing.
+  // The wave comes in while both ships spread out, firing; the level's intro
+  // text fades out over its first five seconds.
+  const auto started = game.game_time();
   game.send(KeyInput{KeyCode::Space, true});
   game.send(KeyInput{KeyCode::KeyA, true});
   game.send(PadButtonInput{pad, GamepadButtonType::South, true});
@@ -412,9 +414,11 @@ TEST(PlayedGame, ARunInProgressIsDrawn) {
   game.run_for(600ms);
   game.send(KeyInput{KeyCode::KeyA, false});
   game.send(PadButtonInput{pad, GamepadButtonType::DPadRight, false});
-  ASSERT_TRUE(game.run_until([&] { return count_with<spawnable::mob::MobComponent>(game) >= 3; }, 20s));
-  game.run_for(2500ms);
+  ASSERT_TRUE(game.run_until(
+      [&] { return game.game_time() - started > 5500ms && count_with<spawnable::mob::MobComponent>(game) >= 3; },
+      20s));
   ASSERT_EQ(game.app_state(), AppStates::Game);
+  game.draw_frame();
 
   const auto& window = *game.world().resource<engine::window::PrimaryWindowHandle>().window;
   const auto size = window.drawable_size();
