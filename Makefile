@@ -18,7 +18,7 @@ export CCACHE_BASEDIR := $(CURDIR)
 LAUNCHER := $(shell command -v ccache >/dev/null 2>&1 && echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps test-deps install run test build-release build-test bench fuzz clean
+.PHONY: all deps test-deps install run test build-release build-test bench fuzz soak clean
 
 all: build-release
 
@@ -54,6 +54,23 @@ build-test: test-deps
 test: build-test
 	ctest --test-dir build/test --output-on-failure -j $(JOBS)
 	./fuzz/run.sh -runs=$(FUZZ_RUNS)
+
+# Random play through the game driver in the sanitizer build, not part of
+# `make test`: game after game for SOAK_TIME seconds; after each one the world
+# must be back at its main-menu entity count with no leak, and no sanitizer
+# report may be written (they go to build/test/soak/reports).
+SOAK_TIME ?= 1200
+SOAK_DIR := $(CURDIR)/build/test/soak
+soak: build-test
+	rm -rf $(SOAK_DIR) && mkdir -p $(SOAK_DIR)/reports
+	cd $(SOAK_DIR) && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
+	  ZEPHYRION_SOURCE_DIR=$(CURDIR) ZEPHYRION_BINARY_DIR=$(CURDIR)/build/test \
+	  ZEPHYRION_SOAK_SECONDS=$(SOAK_TIME) ZEPHYRION_SOAK_REPORTS=$(SOAK_DIR)/reports \
+	  ASAN_OPTIONS=detect_leaks=1:log_path=$(SOAK_DIR)/reports/asan \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:log_path=$(SOAK_DIR)/reports/ubsan \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
+	  $(CURDIR)/build/test/tests/src/tests_src_main --gtest_filter='Soak.*'
+	@if [ -n "$$(ls $(SOAK_DIR)/reports)" ]; then cat $(SOAK_DIR)/reports/*; exit 1; fi
 
 # The object-notation reader under libFuzzer (clang). `make test` runs it
 # briefly; `make fuzz FUZZ_TIME=600` runs it for ten minutes.
