@@ -7,7 +7,7 @@
 //   game.play(menu);                                      // the frames the script spans
 //   ASSERT_TRUE(game.run_until_state(AppStates::CharacterSelection, 2s));
 //   game.world().entity_count();  game.log().count("Run initialized");
-//   zephyrion_storage::user_stats::read_user_stats(1);    // the driver's own database
+//   zephyrion_storage::user_stats::read_user_stats(0);    // the driver's own database
 //
 // What it sets up, in this order: SDL's offscreen video and dummy audio
 // drivers, a scratch working directory holding `assets` (a link to the

@@ -136,7 +136,8 @@ TEST(PlayedGame, AKeyboardPlayerLosesTheRunAndTheDatabaseKeepsIt) {
 }
 
 // The keyboard player joins and readies with the pointer, the pad player with
-// its South button; in the run each steers and fires with their own device.
+// its South button; in the run each steers and fires with their own device,
+// and a pad plugged in after the first was pulled out takes its ship over.
 TEST(PlayedGame, AKeyboardAndAGamepadPlayerBothFlyAndFire) {
   GameDriver game;
   const int pad = game.plug_gamepad();
@@ -198,6 +199,32 @@ TEST(PlayedGame, AKeyboardAndAGamepadPlayerBothFlyAndFire) {
   EXPECT_GE(fired[one.entity], 3u);
   EXPECT_GE(fired[two.entity], 3u);
   EXPECT_EQ(game.app_state(), AppStates::Game);
+
+  // The pad is unplugged with its buttons held: its ship idles. A pad plugged
+  // in then takes the ship over.
+  const auto steer_and_count = [&](std::chrono::nanoseconds span) {
+    fired.clear();
+    const auto end = game.game_time() + span;
+    while (game.game_time() < end) {
+      game.frames(1);
+      for (const auto& shot : fire.take(game.world())) ++fired[shot.source_entity];
+    }
+    return ships(game).at(pl::PlayerIDComponent::Two).at;
+  };
+  game.unplug_gamepad(pad);
+  const glm::vec3 idle_from = steer_and_count(500ms);
+  const glm::vec3 idle_to = steer_and_count(1s);
+  EXPECT_EQ(fired[two.entity], 0u);
+  EXPECT_NEAR(idle_to.x, idle_from.x, 5.0f);
+  EXPECT_GE(fired[one.entity], 1u);
+
+  const int replugged = game.plug_gamepad();
+  game.frames(2);
+  game.send(PadButtonInput{replugged, GamepadButtonType::DPadRight, true});
+  game.send(PadButtonInput{replugged, GamepadButtonType::South, true});
+  const glm::vec3 flown_to = steer_and_count(1s);
+  EXPECT_GT(flown_to.x, idle_to.x + 50.0f);
+  EXPECT_GE(fired[two.entity], 2u);
 }
 
 // Where the first mob in the world is, if there is one.
