@@ -54,7 +54,7 @@ GLuint compile_program(const char* vertex_source, const char* fragment_source, c
   return program;
 }
 
-void RenderTarget::create(glm::ivec2 new_size, GLenum internal_format, bool with_depth, GLint filter) {
+void RenderTarget::create(glm::ivec2 new_size, GLenum internal_format, GLuint depth_buffer, GLint filter) {
   destroy();
   size = new_size;
   glGenTextures(1, &color);
@@ -68,12 +68,9 @@ void RenderTarget::create(glm::ivec2 new_size, GLenum internal_format, bool with
   glGenFramebuffers(1, &fbo);
   glBindFramebuffer(GL_FRAMEBUFFER, fbo);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
-  if (with_depth) {
-    glGenRenderbuffers(1, &depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  if (depth_buffer != 0) {
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_buffer);
+    depth = depth_buffer;
   }
   const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -87,7 +84,6 @@ void RenderTarget::create(glm::ivec2 new_size, GLenum internal_format, bool with
 void RenderTarget::destroy() {
   if (fbo != 0) glDeleteFramebuffers(1, &fbo);
   if (color != 0) glDeleteTextures(1, &color);
-  if (depth != 0) glDeleteRenderbuffers(1, &depth);
   fbo = color = depth = 0;
   size = {0, 0};
 }

@@ -1,6 +1,7 @@
 #include "engine/render/renderer.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <numeric>
@@ -25,6 +26,8 @@ using detail::RenderTarget;
 
 constexpr int kMaxBloomMips = 8;
 constexpr int kMaxBloomDimension = 512;
+// The bloom chain's format (it keeps no alpha).
+constexpr GLenum kBloomFormat = GL_RGBA16F;
 constexpr float kMaxChannel = 60000.0F;  // below the largest half float
 
 struct QuadVertex {
@@ -61,18 +64,30 @@ struct Renderer::Impl {
   // Programs and their uniforms.
   GLuint quad_program = 0;
   GLint quad_view_proj = -1;
-  GLuint mesh_program = 0;
-  struct {
-    GLint model, normal_matrix, view_proj, base_color, has_base_texture, base_texture, metallic, roughness,
-        reflectance, has_mr_texture, mr_texture, unlit, alpha_mode, alpha_cutoff, camera_position, light_count,
-        light_position_range, light_radiance, ambient;
-  } mu{};
-  GLuint downsample_program = 0;
-  GLint down_texel = -1, down_first = -1, down_threshold = -1;
+  // Mesh programs, one per kind of material (built when first needed).
+  struct MeshProgram {
+    GLuint program = 0;
+    GLint model, normal_matrix, view_proj, base_color, metallic, roughness, reflectance, alpha_cutoff,
+        camera_position, light_count, light_position_range, light_radiance, ambient;
+    int prepared = -1;  // the camera pass whose uniforms it holds
+  };
+  std::array<MeshProgram, 24> mesh_programs{};
+  int mesh_pass = 0;
+  // Downsample: [0] the first pass (from the image), [1] the others.
+  struct DownsampleProgram {
+    GLuint program = 0;
+    GLint texel = -1, threshold = -1;
+  };
+  std::array<DownsampleProgram, 2> downsample{};
+  GLuint tent_program = 0;
   GLuint upsample_program = 0;
-  GLint up_texel = -1;
-  GLuint tonemap_program = 0;
-  GLint tone_mode = -1, tone_dither = -1;
+  // Tonemapping, one program per combination used (built when first needed).
+  struct TonemapProgram {
+    GLuint program = 0;
+    GLint bloom_weight = -1, inverse_size = -1;
+  };
+  std::array<TonemapProgram, 12> tonemap_programs{};
+  std::array<bool, 36> failed_programs{};  // variants that did not build (logged once, not drawn)
   GLuint present_program = 0;
 
   GLuint empty_vao = 0;
@@ -80,8 +95,19 @@ struct Renderer::Impl {
   std::size_t quad_capacity = 0;
 
   Texture white;
-  RenderTarget hdr, output;
+  // HDR images: RGBA16F for cameras drawn over others; for a camera that
+  // clears to an opaque colour (alpha stays 1) the cheaper of RGBA16F and
+  // R11G11B10F (no alpha, a third of the precision, all of the range, half the
+  // bytes): see OpaqueHdrFormat. One depth buffer serves both. The output
+  // holds the tonemapped picture, sRGB-encoded as the screen is.
+  GLenum opaque_format = GL_RGBA16F;
+  RenderTarget hdr_alpha, hdr_opaque, output;
+  // Where this frame's picture is put together: the window itself when it
+  // stores sRGB and needs no scaling (no copy to make), else `output`.
+  GLuint picture = 0;
+  GLuint depth = 0;
   std::vector<RenderTarget> bloom_mips;
+  std::vector<RenderTarget> bloom_tents;  // each mip tent-filtered; the first is the finished blur
   glm::ivec2 target_size{0, 0};
   glm::ivec2 requested_size{0, 0};  // the window size the targets were made for
   glm::ivec2 present_size{0, 0};    // the window's viewport when presenting
@@ -93,7 +119,7 @@ struct Renderer::Impl {
   RenderStats stats;
   bool warned_lights = false;
 
-  Impl() {
+  explicit Impl(OpaqueHdrFormat format) {
     const int version = epoxy_gl_version();
     if (version < 33) {
       throw std::runtime_error("the renderer needs OpenGL 3.3 core; the current context is version " +
@@ -121,13 +147,23 @@ struct Renderer::Impl {
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(QuadVertex, r)));
     glBindVertexArray(0);
     white = Texture::from_image(ImageData::filled(1, 1, {255, 255, 255, 255}), {});
+    if (format == OpaqueHdrFormat::Auto) format = software_rasteriser() ? OpaqueHdrFormat::Rgba16f : OpaqueHdrFormat::R11g11b10f;
+    opaque_format = format == OpaqueHdrFormat::R11g11b10f ? GL_R11F_G11F_B10F : GL_RGBA16F;
+  }
+
+  // Mesa's llvmpipe and softpipe, and other rasterisers that run on the CPU.
+  static bool software_rasteriser() {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string renderer = name != nullptr ? name : "";
+    for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"}) {
+      if (renderer.find(software) != std::string::npos) return true;
+    }
+    return false;
   }
 
   ~Impl() {
     release_programs();
-    hdr.destroy();
-    output.destroy();
-    for (auto& m : bloom_mips) m.destroy();
+    destroy_targets();
     if (quad_ebo != 0) glDeleteBuffers(1, &quad_ebo);
     if (quad_vbo != 0) glDeleteBuffers(1, &quad_vbo);
     if (quad_vao != 0) glDeleteVertexArrays(1, &quad_vao);
@@ -140,51 +176,30 @@ struct Renderer::Impl {
     glUseProgram(quad_program);
     glUniform1i(glGetUniformLocation(quad_program, "u_texture"), 0);
 
-    mesh_program = detail::compile_program(detail::kMeshVertex, detail::kMeshFragment, "mesh");
-    auto loc = [&](const char* name) { return glGetUniformLocation(mesh_program, name); };
-    mu.model = loc("u_model");
-    mu.normal_matrix = loc("u_normal_matrix");
-    mu.view_proj = loc("u_view_proj");
-    mu.base_color = loc("u_base_color");
-    mu.has_base_texture = loc("u_has_base_texture");
-    mu.base_texture = loc("u_base_texture");
-    mu.metallic = loc("u_metallic");
-    mu.roughness = loc("u_roughness");
-    mu.reflectance = loc("u_reflectance");
-    mu.has_mr_texture = loc("u_has_mr_texture");
-    mu.mr_texture = loc("u_mr_texture");
-    mu.unlit = loc("u_unlit");
-    mu.alpha_mode = loc("u_alpha_mode");
-    mu.alpha_cutoff = loc("u_alpha_cutoff");
-    mu.camera_position = loc("u_camera_position");
-    mu.light_count = loc("u_light_count");
-    mu.light_position_range = loc("u_light_position_range");
-    mu.light_radiance = loc("u_light_radiance");
-    mu.ambient = loc("u_ambient");
-    glUseProgram(mesh_program);
-    glUniform1i(mu.base_texture, 0);
-    glUniform1i(mu.mr_texture, 1);
+    // The two most common variants are built now, so that a driver that
+    // cannot build them fails here rather than in a frame.
+    build_mesh_program(mesh_variant(false, false, false, AlphaMode::Opaque));
+    build_tonemap_program(tonemap_variant(Tonemapping::Filmic, true, 0));
 
-    downsample_program =
-        detail::compile_program(detail::kFullscreenVertex, detail::kBloomDownsampleFragment, "bloom downsample");
-    down_texel = glGetUniformLocation(downsample_program, "u_texel");
-    down_first = glGetUniformLocation(downsample_program, "u_first");
-    down_threshold = glGetUniformLocation(downsample_program, "u_threshold");
-    glUseProgram(downsample_program);
-    glUniform1i(glGetUniformLocation(downsample_program, "u_source"), 0);
+    for (int first = 0; first < 2; ++first) {
+      DownsampleProgram& d = downsample[first == 1 ? 0 : 1];
+      d.program = detail::compile_program(
+          detail::kFullscreenVertex,
+          detail::with_defines(detail::kBloomDownsampleFragment, {{"FIRST", first}}).c_str(), "bloom downsample");
+      d.texel = glGetUniformLocation(d.program, "u_texel");
+      d.threshold = glGetUniformLocation(d.program, "u_threshold");
+      glUseProgram(d.program);
+      glUniform1i(glGetUniformLocation(d.program, "u_source"), 0);
+    }
+
+    tent_program = detail::compile_program(detail::kFullscreenVertex, detail::kBloomTentFragment, "bloom tent");
+    glUseProgram(tent_program);
+    glUniform1i(glGetUniformLocation(tent_program, "u_source"), 0);
 
     upsample_program =
         detail::compile_program(detail::kFullscreenVertex, detail::kBloomUpsampleFragment, "bloom upsample");
-    up_texel = glGetUniformLocation(upsample_program, "u_texel");
     glUseProgram(upsample_program);
     glUniform1i(glGetUniformLocation(upsample_program, "u_source"), 0);
-
-    const std::string tonemap_source = detail::tonemap_fragment();
-    tonemap_program = detail::compile_program(detail::kFullscreenVertex, tonemap_source.c_str(), "tonemap");
-    tone_mode = glGetUniformLocation(tonemap_program, "u_mode");
-    tone_dither = glGetUniformLocation(tonemap_program, "u_dither");
-    glUseProgram(tonemap_program);
-    glUniform1i(glGetUniformLocation(tonemap_program, "u_source"), 0);
 
     present_program = detail::compile_program(detail::kFullscreenVertex, detail::kPresentFragment, "present");
     glUseProgram(present_program);
@@ -193,11 +208,99 @@ struct Renderer::Impl {
   }
 
   void release_programs() {
-    for (GLuint* p : {&quad_program, &mesh_program, &downsample_program, &upsample_program, &tonemap_program,
-                      &present_program}) {
+    for (GLuint* p : {&quad_program, &downsample[0].program, &downsample[1].program, &tent_program,
+                      &upsample_program, &present_program}) {
       if (*p != 0) glDeleteProgram(*p);
       *p = 0;
     }
+    for (MeshProgram& m : mesh_programs) {
+      if (m.program != 0) glDeleteProgram(m.program);
+      m.program = 0;
+    }
+    for (TonemapProgram& t : tonemap_programs) {
+      if (t.program != 0) glDeleteProgram(t.program);
+      t.program = 0;
+    }
+  }
+
+  static int mesh_variant(bool unlit, bool base_texture, bool mr_texture, AlphaMode alpha) {
+    const int alpha_mode = alpha == AlphaMode::Opaque ? 0 : alpha == AlphaMode::Mask ? 1 : 2;
+    // An unlit surface reads no metallic-roughness texture.
+    return (unlit ? 12 : 0) + (base_texture ? 6 : 0) + (!unlit && mr_texture ? 3 : 0) + alpha_mode;
+  }
+
+  void build_mesh_program(int variant) {
+    MeshProgram& m = mesh_programs[static_cast<std::size_t>(variant)];
+    const std::string fragment = detail::with_defines(detail::kMeshFragment, {{"UNLIT", variant / 12},
+                                                                              {"BASE_TEXTURE", (variant / 6) % 2},
+                                                                              {"MR_TEXTURE", (variant / 3) % 2},
+                                                                              {"ALPHA_MODE", variant % 3}});
+    m.program = detail::compile_program(detail::kMeshVertex, fragment.c_str(), "mesh");
+    auto loc = [&](const char* name) { return glGetUniformLocation(m.program, name); };
+    m.model = loc("u_model");
+    m.normal_matrix = loc("u_normal_matrix");
+    m.view_proj = loc("u_view_proj");
+    m.base_color = loc("u_base_color");
+    m.metallic = loc("u_metallic");
+    m.roughness = loc("u_roughness");
+    m.reflectance = loc("u_reflectance");
+    m.alpha_cutoff = loc("u_alpha_cutoff");
+    m.camera_position = loc("u_camera_position");
+    m.light_count = loc("u_light_count");
+    m.light_position_range = loc("u_light_position_range");
+    m.light_radiance = loc("u_light_radiance");
+    m.ambient = loc("u_ambient");
+    m.prepared = -1;
+    glUseProgram(m.program);
+    glUniform1i(loc("u_base_texture"), 0);
+    glUniform1i(loc("u_mr_texture"), 1);
+  }
+
+  // The program of a variant, built on first use; null (logged once) when the driver refuses it.
+  MeshProgram* mesh_program(int variant) {
+    const auto index = static_cast<std::size_t>(variant);
+    MeshProgram& m = mesh_programs[index];
+    if (m.program == 0 && !failed_programs[index]) {
+      try {
+        build_mesh_program(variant);
+      } catch (const std::exception& e) {
+        spdlog::error("renderer: {}; meshes of this kind are not drawn", e.what());
+        failed_programs[index] = true;
+      }
+    }
+    return m.program != 0 ? &m : nullptr;
+  }
+
+  // bloom: 0 none, 1 additive, 2 energy-conserving.
+  static int tonemap_variant(Tonemapping mode, bool dither, int bloom) {
+    return (mode == Tonemapping::Filmic ? 6 : 0) + (dither ? 3 : 0) + bloom;
+  }
+
+  void build_tonemap_program(int variant) {
+    TonemapProgram& t = tonemap_programs[static_cast<std::size_t>(variant)];
+    const std::string fragment =
+        detail::with_defines(detail::tonemap_fragment(),
+                             {{"TONEMAP", variant / 6}, {"DITHER", (variant / 3) % 2}, {"BLOOM", variant % 3}});
+    t.program = detail::compile_program(detail::kFullscreenVertex, fragment.c_str(), "tonemap");
+    t.bloom_weight = glGetUniformLocation(t.program, "u_bloom_weight");
+    t.inverse_size = glGetUniformLocation(t.program, "u_inverse_size");
+    glUseProgram(t.program);
+    glUniform1i(glGetUniformLocation(t.program, "u_source"), 0);
+    glUniform1i(glGetUniformLocation(t.program, "u_bloom_source"), 1);
+  }
+
+  TonemapProgram* tonemap_program(int variant) {
+    TonemapProgram& t = tonemap_programs[static_cast<std::size_t>(variant)];
+    bool& failed = failed_programs[24 + static_cast<std::size_t>(variant)];
+    if (t.program == 0 && !failed) {
+      try {
+        build_tonemap_program(variant);
+      } catch (const std::exception& e) {
+        spdlog::error("renderer: {}; cameras of this kind are not shown", e.what());
+        failed = true;
+      }
+    }
+    return t.program != 0 ? &t : nullptr;
   }
 
   // The largest render target the driver takes: textures, depth buffers and viewports.
@@ -245,19 +348,46 @@ struct Renderer::Impl {
     return {viewport[0], viewport[1]};
   }
 
-  void create_targets(glm::ivec2 size) {
-    hdr.create(size, GL_RGBA16F, true, GL_LINEAR);
-    output.create(size, GL_RGBA16F, false, GL_NEAREST);
+  void destroy_targets() {
+    hdr_alpha.destroy();
+    hdr_opaque.destroy();
+    output.destroy();
     for (auto& m : bloom_mips) m.destroy();
+    for (auto& m : bloom_tents) m.destroy();
     bloom_mips.clear();
+    bloom_tents.clear();
+    if (depth != 0) glDeleteRenderbuffers(1, &depth);
+    depth = 0;
+  }
+
+  // The formats: RGBA16F where alpha is needed and for the bloom chain (its
+  // blurs are summed over every level, where a packed format's rounding
+  // shows), the opaque format for opaque images, and 8-bit sRGB for the
+  // picture, as the screen stores it.
+  void create_targets(glm::ivec2 size) {
+    destroy_targets();
+    glGenRenderbuffers(1, &depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    try {
+      hdr_alpha.create(size, GL_RGBA16F, depth, GL_LINEAR);
+      if (opaque_format != GL_RGBA16F) hdr_opaque.create(size, opaque_format, depth, GL_LINEAR);
+      output.create(size, GL_SRGB8_ALPHA8, 0, GL_LINEAR);
+    } catch (...) {
+      destroy_targets();
+      throw;
+    }
     glm::vec2 mip = glm::vec2(size) / 2.0F;
     const float longest = std::max(mip.x, mip.y);
     if (longest > static_cast<float>(kMaxBloomDimension)) mip *= static_cast<float>(kMaxBloomDimension) / longest;
     glm::ivec2 m = glm::max(glm::ivec2(mip), glm::ivec2(1));
     for (int i = 0; i < kMaxBloomMips; ++i) {
-      RenderTarget t;
-      t.create(m, GL_RGBA16F, false, GL_LINEAR);
-      bloom_mips.push_back(t);
+      RenderTarget mip, tent;
+      mip.create(m, kBloomFormat, 0, GL_LINEAR);
+      bloom_mips.push_back(mip);
+      tent.create(m, kBloomFormat, 0, GL_LINEAR);
+      bloom_tents.push_back(tent);
       if (m.x < 4 || m.y < 4) break;
       m = glm::max(m / 2, glm::ivec2(1));
     }
@@ -420,15 +550,24 @@ struct Renderer::Impl {
 
   // --- meshes ---
 
-  void draw_meshes(const Frame& frame, const Camera& camera, const glm::mat4& view, const glm::mat4& view_proj) {
-    glUseProgram(mesh_program);
-    glUniformMatrix4fv(mu.view_proj, 1, GL_FALSE, glm::value_ptr(view_proj));
-    const glm::vec3 cam_pos(camera.world[3]);
-    glUniform3fv(mu.camera_position, 1, glm::value_ptr(cam_pos));
-
-    int count = 0;
+  // What every mesh program of one camera pass shares.
+  struct MeshPass {
+    glm::mat4 view_proj;
+    glm::vec3 camera_position;
+    int light_count = 0;
     glm::vec4 pos_range[detail::kMaxPointLights];
     glm::vec3 radiance[detail::kMaxPointLights];
+    glm::vec3 ambient;
+  };
+
+  void draw_meshes(const Frame& frame, const Camera& camera, const glm::mat4& view, const glm::mat4& view_proj) {
+    ++mesh_pass;
+    MeshPass pass;
+    pass.view_proj = view_proj;
+    pass.camera_position = glm::vec3(camera.world[3]);
+    int count = 0;
+    glm::vec4* pos_range = pass.pos_range;
+    glm::vec3* radiance = pass.radiance;
     for (const auto& light : frame.point_lights) {
       if (count == detail::kMaxPointLights) {
         if (!warned_lights) {
@@ -444,15 +583,10 @@ struct Renderer::Impl {
       radiance[count] = glm::max(glm::vec3(c.r, c.g, c.b), glm::vec3(0.0F)) * (candela * kExposure);
       ++count;
     }
-    glUniform1i(mu.light_count, count);
-    if (count > 0) {
-      glUniform4fv(mu.light_position_range, count, glm::value_ptr(pos_range[0]));
-      glUniform3fv(mu.light_radiance, count, glm::value_ptr(radiance[0]));
-    }
+    pass.light_count = count;
     const Color ac = safe_color(frame.ambient.color);
     const float brightness = sanitized_power(frame.ambient.brightness);
-    const glm::vec3 ambient = glm::max(glm::vec3(ac.r, ac.g, ac.b), glm::vec3(0.0F)) * (brightness * kExposure);
-    glUniform3fv(mu.ambient, 1, glm::value_ptr(ambient));
+    pass.ambient = glm::max(glm::vec3(ac.r, ac.g, ac.b), glm::vec3(0.0F)) * (brightness * kExposure);
 
     std::vector<const MeshDraw*> opaque, blended;
     for (const auto& d : frame.meshes) {
@@ -468,18 +602,35 @@ struct Renderer::Impl {
     glDepthFunc(GL_LESS);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    for (const MeshDraw* d : opaque) draw_mesh(*d);
+    for (const MeshDraw* d : opaque) draw_mesh(*d, pass);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (const MeshDraw* d : blended) draw_mesh(*d);
+    for (const MeshDraw* d : blended) draw_mesh(*d, pass);
     glDepthMask(GL_TRUE);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
   }
 
-  void draw_mesh(const MeshDraw& d) {
+  void draw_mesh(const MeshDraw& d, const MeshPass& pass) {
     const Material& m = *d.material;
+    const bool has_base = m.base_color_texture != nullptr && m.base_color_texture->valid();
+    const bool has_mr = m.metallic_roughness_texture != nullptr && m.metallic_roughness_texture->valid();
+    MeshProgram* program = mesh_program(mesh_variant(m.unlit, has_base, has_mr, m.alpha_mode));
+    if (program == nullptr) return;
+    const MeshProgram& mu = *program;
+    glUseProgram(mu.program);
+    if (program->prepared != mesh_pass) {
+      program->prepared = mesh_pass;
+      glUniformMatrix4fv(mu.view_proj, 1, GL_FALSE, glm::value_ptr(pass.view_proj));
+      glUniform3fv(mu.camera_position, 1, glm::value_ptr(pass.camera_position));
+      glUniform1i(mu.light_count, pass.light_count);
+      if (pass.light_count > 0) {
+        glUniform4fv(mu.light_position_range, pass.light_count, glm::value_ptr(pass.pos_range[0]));
+        glUniform3fv(mu.light_radiance, pass.light_count, glm::value_ptr(pass.radiance[0]));
+      }
+      glUniform3fv(mu.ambient, 1, glm::value_ptr(pass.ambient));
+    }
     if (m.double_sided) {
       glDisable(GL_CULL_FACE);
     } else {
@@ -495,20 +646,14 @@ struct Renderer::Impl {
     glUniformMatrix3fv(mu.normal_matrix, 1, GL_FALSE, glm::value_ptr(normal_matrix));
     const Color base = safe_color(m.base_color);
     glUniform4f(mu.base_color, base.r, base.g, base.b, base.a);
-    const bool has_base = m.base_color_texture != nullptr && m.base_color_texture->valid();
-    glUniform1i(mu.has_base_texture, has_base ? 1 : 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, has_base ? m.base_color_texture->gl_name() : white.gl_name());
-    const bool has_mr = m.metallic_roughness_texture != nullptr && m.metallic_roughness_texture->valid();
-    glUniform1i(mu.has_mr_texture, has_mr ? 1 : 0);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, has_mr ? m.metallic_roughness_texture->gl_name() : white.gl_name());
     glActiveTexture(GL_TEXTURE0);
     glUniform1f(mu.metallic, std::isfinite(m.metallic) ? m.metallic : 0.0F);
     glUniform1f(mu.roughness, std::isfinite(m.perceptual_roughness) ? m.perceptual_roughness : 0.5F);
     glUniform1f(mu.reflectance, std::isfinite(m.reflectance) ? m.reflectance : 0.5F);
-    glUniform1i(mu.unlit, m.unlit ? 1 : 0);
-    glUniform1i(mu.alpha_mode, m.alpha_mode == AlphaMode::Opaque ? 0 : m.alpha_mode == AlphaMode::Mask ? 1 : 2);
     glUniform1f(mu.alpha_cutoff, m.alpha_cutoff);
     glBindVertexArray(d.mesh->vao());
     glDrawElements(GL_TRIANGLES, d.mesh->index_count(), GL_UNSIGNED_INT, nullptr);
@@ -519,62 +664,146 @@ struct Renderer::Impl {
 
   // --- post-processing ---
 
-  void bloom(const BloomSettings& raw) {
-    const BloomSettings s = sanitized(raw);
-    if (!(s.intensity > 0.0F) || bloom_mips.empty()) return;
+  // Blurs `source` down the mip chain and back up to the first mip, and
+  // tent-filters that into `bloom_tents[0]`: the finished blur, which
+  // tonemapping mixes into the image with the returned weight, sampling it
+  // once per pixel (see kBloomTentFragment).
+  // Returns 0 when there is nothing to mix.
+  float bloom(const BloomSettings& s, const RenderTarget& source) {
+    if (!(s.intensity > 0.0F) || bloom_mips.empty()) return 0.0F;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     glActiveTexture(GL_TEXTURE0);
-    glUseProgram(downsample_program);
     const glm::vec4 threshold = bloom_threshold_params(s);
-    glUniform4fv(down_threshold, 1, glm::value_ptr(threshold));
     for (std::size_t i = 0; i < bloom_mips.size(); ++i) {
-      const RenderTarget& src = i == 0 ? hdr : bloom_mips[i - 1];
+      const RenderTarget& src = i == 0 ? source : bloom_mips[i - 1];
       const RenderTarget& dst = bloom_mips[i];
       glBindFramebuffer(GL_FRAMEBUFFER, dst.fbo);
       glViewport(0, 0, dst.size.x, dst.size.y);
-      glUniform1i(down_first, i == 0 ? 1 : 0);
-      glUniform2f(down_texel, 1.0F / static_cast<float>(src.size.x), 1.0F / static_cast<float>(src.size.y));
+      const DownsampleProgram& d = downsample[i == 0 ? 0 : 1];
+      glUseProgram(d.program);
+      if (i == 0) glUniform4fv(d.threshold, 1, glm::value_ptr(threshold));
+      glUniform2f(d.texel, 1.0F / static_cast<float>(src.size.x), 1.0F / static_cast<float>(src.size.y));
       glBindTexture(GL_TEXTURE_2D, src.color);
       draw_fullscreen();
     }
-    glUseProgram(upsample_program);
+    const float max_mip = static_cast<float>(bloom_mips.size() - 1);
+    for (std::size_t i = bloom_mips.size(); i-- > 0;) {
+      tent(bloom_mips[i], bloom_tents[i]);
+      if (i == 0) break;
+      blend_bloom(s, bloom_blend_factor(s, static_cast<float>(i), max_mip), bloom_tents[i], bloom_mips[i - 1]);
+    }
+    return bloom_blend_factor(s, 0.0F, max_mip);
+  }
+
+  void tent(const RenderTarget& src, const RenderTarget& dst) {
+    glDisable(GL_BLEND);
+    glBindFramebuffer(GL_FRAMEBUFFER, dst.fbo);
+    glViewport(0, 0, dst.size.x, dst.size.y);
+    glUseProgram(tent_program);
+    glBindTexture(GL_TEXTURE_2D, src.color);
+    draw_fullscreen();
+  }
+
+  // Mixes a tent-filtered level into the level above with weight `f`: added,
+  // or blended towards for energy conserving.
+  void blend_bloom(const BloomSettings& s, float f, const RenderTarget& src, const RenderTarget& dst) {
+    glBindFramebuffer(GL_FRAMEBUFFER, dst.fbo);
+    glViewport(0, 0, dst.size.x, dst.size.y);
     glEnable(GL_BLEND);
     if (s.composite_mode == BloomCompositeMode::Additive) {
       glBlendFuncSeparate(GL_CONSTANT_COLOR, GL_ONE, GL_ZERO, GL_ONE);
     } else {
       glBlendFuncSeparate(GL_CONSTANT_COLOR, GL_ONE_MINUS_CONSTANT_COLOR, GL_ZERO, GL_ONE);
     }
-    const float max_mip = static_cast<float>(bloom_mips.size() - 1);
-    for (std::size_t i = bloom_mips.size(); i-- > 0;) {
-      const RenderTarget& src = bloom_mips[i];
-      const RenderTarget& dst = i == 0 ? hdr : bloom_mips[i - 1];
-      const float f = bloom_blend_factor(s, static_cast<float>(i), max_mip);
-      glBlendColor(f, f, f, f);
-      glBindFramebuffer(GL_FRAMEBUFFER, dst.fbo);
-      glViewport(0, 0, dst.size.x, dst.size.y);
-      glUniform2f(up_texel, 1.0F / static_cast<float>(src.size.x), 1.0F / static_cast<float>(src.size.y));
-      glBindTexture(GL_TEXTURE_2D, src.color);
-      draw_fullscreen();
-    }
+    glBlendColor(f, f, f, f);
+    glUseProgram(upsample_program);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, src.color);
+    draw_fullscreen();
     glDisable(GL_BLEND);
   }
 
-  void render_camera(const Frame& frame, const Camera& camera) {
-    ++stats.cameras;
-    glBindFramebuffer(GL_FRAMEBUFFER, hdr.fbo);
-    glViewport(0, 0, target_size.x, target_size.y);
+  // --- cameras ---
+
+  // The clear colour a camera's image starts from (premultiplied; transparent
+  // for a camera that does not clear).
+  static Color start_color(const Frame& frame, const Camera& camera) {
     Color clear = kTransparent;
     if (camera.clear.mode == ClearMode::Default) clear = frame.clear_color;
     if (camera.clear.mode == ClearMode::Custom) clear = camera.clear.color;
     clear = safe_color(clear);
     const float a = std::clamp(clear.a, 0.0F, 1.0F);
-    glDepthMask(GL_TRUE);
-    glClearColor(clear.r * a, clear.g * a, clear.b * a, a);
-    glClearDepth(1.0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    return Color{clear.r * a, clear.g * a, clear.b * a, a};
+  }
 
+  static bool has_bloom(const Camera& camera) {
+    return camera.hdr && camera.bloom && sanitized(*camera.bloom).intensity > 0.0F;
+  }
+
+  static bool draws_anything(const Frame& frame, const Camera& camera) {
+    if (camera.kind == CameraKind::Scene3d) {
+      return std::any_of(frame.meshes.begin(), frame.meshes.end(), [](const MeshDraw& d) {
+        return d.mesh != nullptr && d.material != nullptr && d.mesh->valid();
+      });
+    }
+    return !frame.sprites.empty() ||
+           std::any_of(frame.texts.begin(), frame.texts.end(), [](const TextDraw& t) { return t.font != nullptr; });
+  }
+
+  // A camera that shows, and whether its image is opaque (it clears to an
+  // opaque colour, so alpha stays 1 everywhere).
+  struct CameraPass {
+    const Camera* camera;
+    bool opaque;
+  };
+
+  // The cameras that show, in order:
+  // - a camera whose clear colour is opaque hides every camera before it;
+  // - a camera that draws nothing and clears to nothing shows nothing.
+  // Each keeps an image of its own, tonemapped on its own: tonemapping
+  // cameras together (over one image) would change their see-through pixels
+  // (a soft sprite edge over a bright scene), as the filmic curve is not
+  // linear.
+  std::vector<CameraPass> plan(const Frame& frame) const {
+    std::vector<const Camera*> cams;
+    for (const Camera& c : frame.cameras) {
+      if (c.active) cams.push_back(&c);
+    }
+    std::stable_sort(cams.begin(), cams.end(), [](const Camera* a, const Camera* b) { return a->order < b->order; });
+    std::size_t first = 0;
+    for (std::size_t i = cams.size(); i-- > 0;) {
+      if (start_color(frame, *cams[i]).a >= 1.0F) {
+        first = i;
+        break;
+      }
+    }
+    std::vector<CameraPass> passes;
+    for (std::size_t i = first; i < cams.size(); ++i) {
+      const float clear_alpha = start_color(frame, *cams[i]).a;
+      if (clear_alpha <= 0.0F && !draws_anything(frame, *cams[i])) continue;
+      passes.push_back(CameraPass{cams[i], clear_alpha >= 1.0F});
+    }
+    return passes;
+  }
+
+  // Draws a camera into its HDR image and tonemaps that into the picture:
+  // the first camera that shows covers the picture outright when its image is
+  // opaque, else it and every later one are composited over what is there.
+  void render_camera(const Frame& frame, const CameraPass& pass, bool covers_picture) {
+    const Camera& camera = *pass.camera;
+    const RenderTarget& image = pass.opaque && hdr_opaque.fbo != 0 ? hdr_opaque : hdr_alpha;
+    glBindFramebuffer(GL_FRAMEBUFFER, image.fbo);
+    glViewport(0, 0, target_size.x, target_size.y);
+    const Color clear = start_color(frame, camera);
+    glClearColor(clear.r, clear.g, clear.b, clear.a);
+    glDepthMask(GL_TRUE);
+    glClearDepth(1.0);
+    // 2-D cameras do not use depth.
+    glClear(GL_COLOR_BUFFER_BIT | (camera.kind == CameraKind::Scene3d ? GL_DEPTH_BUFFER_BIT : 0));
+
+    ++stats.cameras;
     const glm::mat4 view = camera.view_matrix();
     const glm::mat4 view_proj = camera.projection_matrix(glm::vec2(frame.size)) * view;
     if (camera.kind == CameraKind::Scene3d) {
@@ -582,21 +811,85 @@ struct Renderer::Impl {
     } else {
       draw_2d(frame, view_proj);
     }
-    if (camera.hdr && camera.bloom) bloom(*camera.bloom);
+    BloomSettings bloom_settings;
+    float bloom_weight = 0.0F;
+    if (has_bloom(camera)) {
+      bloom_settings = sanitized(*camera.bloom);
+      bloom_weight = bloom(bloom_settings, image);
+    }
 
-    glBindFramebuffer(GL_FRAMEBUFFER, output.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, picture);
     glViewport(0, 0, target_size.x, target_size.y);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(tonemap_program);
-    glUniform1i(tone_mode, camera.tonemapping == Tonemapping::Filmic ? 1 : 0);
-    glUniform1i(tone_dither, camera.deband_dither ? 1 : 0);
+    const int bloom_mode = bloom_weight == 0.0F                                              ? 0
+                           : bloom_settings.composite_mode == BloomCompositeMode::Additive ? 1
+                                                                                           : 2;
+    const TonemapProgram* tonemap =
+        tonemap_program(tonemap_variant(camera.tonemapping, camera.deband_dither, bloom_mode));
+    if (tonemap == nullptr) {
+      if (covers_picture) {
+        glClearColor(0.0F, 0.0F, 0.0F, 1.0F);
+        glClear(GL_COLOR_BUFFER_BIT);
+      }
+      return;
+    }
+    glUseProgram(tonemap->program);
+    glUniform1f(tonemap->bloom_weight, bloom_weight);
+    glUniform2f(tonemap->inverse_size, 1.0F / static_cast<float>(target_size.x),
+                1.0F / static_cast<float>(target_size.y));
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, bloom_tents.empty() ? 0 : bloom_tents.front().color);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, hdr.color);
+    glBindTexture(GL_TEXTURE_2D, image.color);
+    glEnable(GL_FRAMEBUFFER_SRGB);  // the target encodes (and blends in linear light)
+    if (covers_picture) {
+      glDisable(GL_BLEND);  // nothing under it
+    } else {
+      // Premultiplied over what is there.
+      glEnable(GL_BLEND);
+      glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    }
     draw_fullscreen();
     glDisable(GL_BLEND);
+    glDisable(GL_FRAMEBUFFER_SRGB);
+  }
+
+  // Presenting is a copy of the encoded bytes into the window (scaled when
+  // the window is larger than the driver lets us draw); a multisampled window
+  // cannot take a copy and is drawn into instead.
+  void present() {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GLint window_samples = 0;
+    glGetIntegerv(GL_SAMPLE_BUFFERS, &window_samples);
+    if (window_samples == 0) {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, output.fbo);
+      glBlitFramebuffer(0, 0, target_size.x, target_size.y, 0, 0, present_size.x, present_size.y,
+                        GL_COLOR_BUFFER_BIT, target_size == present_size ? GL_NEAREST : GL_LINEAR);
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      return;
+    }
+    glViewport(0, 0, present_size.x, present_size.y);
+    glDisable(GL_BLEND);
+    glUseProgram(present_program);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, output.color);
+    draw_fullscreen();
+  }
+
+  // Whether the window's framebuffer stores sRGB (it then encodes and blends
+  // in linear light as the output texture does).
+  static bool window_encodes_srgb() {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GLint draw_buffer = GL_BACK;
+    glGetIntegerv(GL_DRAW_BUFFER, &draw_buffer);
+    const GLenum attachment =
+        draw_buffer == GL_FRONT || draw_buffer == GL_FRONT_LEFT ? GL_FRONT_LEFT : GL_BACK_LEFT;
+    GLint encoding = GL_LINEAR;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_COLOR_ENCODING,
+                                          &encoding);
+    if (glGetError() != GL_NO_ERROR) encoding = GL_LINEAR;  // a driver that cannot tell
+    return encoding == GL_SRGB;
   }
 
   void render(const Frame& frame) {
@@ -607,33 +900,28 @@ struct Renderer::Impl {
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_STENCIL_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    const bool direct = target_size == present_size && window_encodes_srgb();
+    picture = direct ? 0 : output.fbo;
 
-    glBindFramebuffer(GL_FRAMEBUFFER, output.fbo);
-    glViewport(0, 0, target_size.x, target_size.y);
-    glClearColor(0.0F, 0.0F, 0.0F, 1.0F);
-    glClear(GL_COLOR_BUFFER_BIT);
-
-    std::vector<std::size_t> cams(frame.cameras.size());
-    std::iota(cams.begin(), cams.end(), std::size_t{0});
-    std::stable_sort(cams.begin(), cams.end(),
-                     [&](std::size_t a, std::size_t b) { return frame.cameras[a].order < frame.cameras[b].order; });
-    for (std::size_t i : cams) {
-      if (frame.cameras[i].active) render_camera(frame, frame.cameras[i]);
+    const std::vector<CameraPass> passes = plan(frame);
+    const bool covered = !passes.empty() && passes.front().opaque;
+    if (!covered) {
+      // Black under whatever shows (only where nothing opaque covers it all).
+      glBindFramebuffer(GL_FRAMEBUFFER, picture);
+      glViewport(0, 0, target_size.x, target_size.y);
+      glClearColor(0.0F, 0.0F, 0.0F, 1.0F);
+      glClear(GL_COLOR_BUFFER_BIT);
     }
+    for (std::size_t i = 0; i < passes.size(); ++i) render_camera(frame, passes[i], i == 0 && covered);
 
-    glBindFramebuffer(GL_FRAMEBUFFER, output.fbo);
+    // The UI, blended in linear light into the sRGB picture.
+    glBindFramebuffer(GL_FRAMEBUFFER, picture);
     glViewport(0, 0, target_size.x, target_size.y);
+    glEnable(GL_FRAMEBUFFER_SRGB);
     draw_ui(frame);
+    glDisable(GL_FRAMEBUFFER_SRGB);
 
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, present_size.x, present_size.y);
-    glDisable(GL_BLEND);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glUseProgram(present_program);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, output.color);
-    draw_fullscreen();
+    if (!direct) present();
 
     glBindTexture(GL_TEXTURE_2D, 0);
     glBindVertexArray(0);
@@ -641,7 +929,7 @@ struct Renderer::Impl {
   }
 };
 
-Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
+Renderer::Renderer(OpaqueHdrFormat opaque_format) : impl_(std::make_unique<Impl>(opaque_format)) {}
 Renderer::~Renderer() = default;
 
 void Renderer::render(const Frame& frame) { impl_->render(frame); }

@@ -8,12 +8,20 @@
 //
 // Each `render(frame)`:
 //   1. for every active camera in ascending order: clear (or not) its HDR
-//      image (RGBA16F with depth), draw its list (3-D meshes or 2-D sprites and
-//      text), bloom it when the camera has HDR on and bloom settings with an
-//      intensity above 0 (downsample/upsample mip chain), tonemap and dither
-//      it, and composite it over the frame so far;
+//      image, draw its list (3-D meshes or 2-D sprites and text), bloom it when
+//      the camera has HDR on and bloom settings with an intensity above 0
+//      (downsample/upsample mip chain), tonemap and dither it, and composite it
+//      over the frame so far;
 //   2. draw the UI list over that, in screen pixels, in list order;
 //   3. write the result, sRGB-encoded, to the default framebuffer.
+// Each pixel is paid for once where the picture allows it:
+//   - a camera that clears to an opaque colour hides the cameras before it:
+//     they are not drawn, and nothing under it is cleared;
+//   - a camera that neither clears nor has anything to draw is skipped;
+//   - a camera's bloom is mixed in while tonemapping, not by a pass of its own;
+//   - the image of a camera that clears opaque may drop its alpha
+//     (see OpaqueHdrFormat); the picture is kept in 8-bit sRGB and presented
+//     by a copy.
 // A frame of size 0 draws nothing. Draws with missing resources (null mesh,
 // material or font) are skipped. Point lights beyond the 16th are ignored with
 // a warning. Light powers, colours and bloom settings are sanitised (NaN and
@@ -28,15 +36,21 @@
 namespace engine::render {
 
 struct RenderStats {
-  int cameras = 0;
+  int cameras = 0;   // cameras drawn (hidden and empty ones are skipped)
   int draw_calls = 0;
   int quads = 0;   // sprites, glyphs and UI quads submitted
   int meshes = 0;  // mesh draws submitted
 };
 
+// How the image of a camera that clears to an opaque colour is stored.
+// `Auto` takes the cheaper for the rasteriser: R11G11B10F (half the bytes of
+// RGBA16F) on graphics hardware; RGBA16F on rasterisers that run on the CPU,
+// where unpacking the packed format costs more than the bytes it saves.
+enum class OpaqueHdrFormat { Auto, R11g11b10f, Rgba16f };
+
 class Renderer {
  public:
-  Renderer();
+  explicit Renderer(OpaqueHdrFormat opaque_format = OpaqueHdrFormat::Auto);
   ~Renderer();
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;

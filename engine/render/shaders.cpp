@@ -4,6 +4,14 @@
 
 namespace engine::render::detail {
 
+std::string with_defines(const std::string& source, std::initializer_list<std::pair<const char*, int>> defines) {
+  const std::size_t line_end = source.find('\n');
+  std::string out = source.substr(0, line_end + 1);
+  for (const auto& [name, value] : defines) out += "#define " + std::string(name) + " " + std::to_string(value) + "\n";
+  out += source.substr(line_end + 1);
+  return out;
+}
+
 const char* const kQuadVertex = R"GLSL(#version 330 core
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec2 a_uv;
@@ -57,15 +65,11 @@ const char* const kMeshFragment = R"GLSL(#version 330 core
 #define MAX_LIGHTS 16
 const float PI = 3.14159265359;
 uniform vec4 u_base_color;
-uniform int u_has_base_texture;
 uniform sampler2D u_base_texture;
 uniform float u_metallic;
 uniform float u_roughness;
 uniform float u_reflectance;
-uniform int u_has_mr_texture;
 uniform sampler2D u_mr_texture;
-uniform int u_unlit;
-uniform int u_alpha_mode;
 uniform float u_alpha_cutoff;
 uniform vec3 u_camera_position;
 uniform int u_light_count;
@@ -94,19 +98,24 @@ vec3 f_schlick(vec3 f0, float loh) {
 
 void main() {
   vec4 base = u_base_color;
-  if (u_has_base_texture == 1) base *= texture(u_base_texture, v_uv);
-  if (u_alpha_mode == 1 && base.a < u_alpha_cutoff) discard;
+#if BASE_TEXTURE
+  base *= texture(u_base_texture, v_uv);
+#endif
+#if ALPHA_MODE == 1
+  if (base.a < u_alpha_cutoff) discard;
+#endif
   vec3 color;
-  if (u_unlit == 1) {
-    color = base.rgb;
-  } else {
+#if UNLIT
+  color = base.rgb;
+#else
+  {
     float metallic = u_metallic;
     float perceptual = u_roughness;
-    if (u_has_mr_texture == 1) {
-      vec4 mr = texture(u_mr_texture, v_uv);
-      metallic *= mr.b;
-      perceptual *= mr.g;
-    }
+#if MR_TEXTURE
+    vec4 mr = texture(u_mr_texture, v_uv);
+    metallic *= mr.b;
+    perceptual *= mr.g;
+#endif
     metallic = clamp(metallic, 0.0, 1.0);
     perceptual = clamp(perceptual, 0.089, 1.0);
     float roughness = perceptual * perceptual;
@@ -135,9 +144,10 @@ void main() {
     }
     color += u_ambient * (diffuse_color + f0);
   }
+#endif
   if (any(isnan(color))) color = vec3(0.0);
   color = clamp(color, vec3(0.0), vec3(60000.0));
-  float alpha = u_alpha_mode == 2 ? clamp(base.a, 0.0, 1.0) : 1.0;
+  float alpha = ALPHA_MODE == 2 ? clamp(base.a, 0.0, 1.0) : 1.0;
   o_color = vec4(color, alpha);
 }
 )GLSL";
@@ -158,17 +168,16 @@ void main() {
 const char* const kBloomDownsampleFragment = R"GLSL(#version 330 core
 uniform sampler2D u_source;
 uniform vec2 u_texel;
-uniform int u_first;
 uniform vec4 u_threshold;
 in vec2 v_uv;
 out vec4 o_color;
 
 vec3 fetch(vec2 offset) {
   vec3 c = texture(u_source, v_uv + offset * u_texel).rgb;
-  if (u_first == 1) {
-    if (any(isnan(c))) c = vec3(0.0);
-    c = clamp(c, vec3(0.0), vec3(60000.0));
-  }
+#if FIRST
+  if (any(isnan(c))) c = vec3(0.0);
+  c = clamp(c, vec3(0.0), vec3(60000.0));
+#endif
   return c;
 }
 float karis(vec3 c) { return 1.0 / (1.0 + dot(c, vec3(0.2126, 0.7152, 0.0722)) * 0.25); }
@@ -186,7 +195,8 @@ void main() {
   vec3 j = fetch(vec2(-1.0, 1.0)), k = fetch(vec2(1.0, 1.0));
   vec3 l = fetch(vec2(-1.0, -1.0)), m = fetch(vec2(1.0, -1.0));
   vec3 result;
-  if (u_first == 1) {
+#if FIRST
+  {
     vec3 g0 = (j + k + l + m) * 0.25;
     vec3 g1 = (a + b + d + e) * 0.25;
     vec3 g2 = (b + c + e + f) * 0.25;
@@ -196,62 +206,94 @@ void main() {
     float w3 = 0.125 * karis(g3), w4 = 0.125 * karis(g4);
     result = (g0 * w0 + g1 * w1 + g2 * w2 + g3 * w3 + g4 * w4) / (w0 + w1 + w2 + w3 + w4);
     result = soft_threshold(result);
-  } else {
-    result = e * 0.125 + (a + c + g + i) * 0.03125 + (b + d + f + h) * 0.0625 + (j + k + l + m) * 0.125;
   }
+#else
+  result = e * 0.125 + (a + c + g + i) * 0.03125 + (b + d + f + h) * 0.0625 + (j + k + l + m) * 0.125;
+#endif
   o_color = vec4(result, 1.0);
 }
 )GLSL";
 
-// 3x3 tent upsample (same paper); blended into the target by the blend constant.
-const char* const kBloomUpsampleFragment = R"GLSL(#version 330 core
+// The 3x3 tent upsample of the same paper, in two steps. Sampling the source
+// bilinearly at the tent's nine taps (whole texels apart) around a point gives
+// the same as sampling, at that point, the source already tent-filtered at its
+// texel centres (both filters are linear and the taps fall on the texel grid),
+// apart from the outermost half texel. So the tent is applied once per source
+// texel (nine plain fetches, no filtering), and each pixel of the larger level
+// takes one bilinear sample of that: a quarter of the pixels do the nine taps.
+const char* const kBloomTentFragment = R"GLSL(#version 330 core
 uniform sampler2D u_source;
-uniform vec2 u_texel;
-in vec2 v_uv;
 out vec4 o_color;
-vec3 fetch(vec2 offset) { return texture(u_source, v_uv + offset * u_texel).rgb; }
+vec3 fetch(ivec2 p) { return texelFetch(u_source, clamp(p, ivec2(0), textureSize(u_source, 0) - 1), 0).rgb; }
 void main() {
-  vec3 sum = fetch(vec2(0.0)) * 4.0;
-  sum += (fetch(vec2(0.0, 1.0)) + fetch(vec2(-1.0, 0.0)) + fetch(vec2(1.0, 0.0)) + fetch(vec2(0.0, -1.0))) * 2.0;
-  sum += fetch(vec2(-1.0, 1.0)) + fetch(vec2(1.0, 1.0)) + fetch(vec2(-1.0, -1.0)) + fetch(vec2(1.0, -1.0));
-  o_color = vec4(sum / 16.0, 0.0);
+  ivec2 p = ivec2(gl_FragCoord.xy);
+  vec3 sum = fetch(p) * 4.0;
+  sum += (fetch(p + ivec2(0, 1)) + fetch(p + ivec2(-1, 0)) + fetch(p + ivec2(1, 0)) + fetch(p + ivec2(0, -1))) * 2.0;
+  sum += fetch(p + ivec2(-1, 1)) + fetch(p + ivec2(1, 1)) + fetch(p + ivec2(-1, -1)) + fetch(p + ivec2(1, -1));
+  o_color = vec4(sum / 16.0, 1.0);
 }
 )GLSL";
 
+// One bilinear sample of a tent-filtered level, blended into the level above
+// (or into a camera's image) by the blend constant.
+const char* const kBloomUpsampleFragment = R"GLSL(#version 330 core
+uniform sampler2D u_source;
+in vec2 v_uv;
+out vec4 o_color;
+void main() { o_color = vec4(texture(u_source, v_uv).rgb, 0.0); }
+)GLSL";
+
+// Tonemapping of a camera's HDR image, with the last step of its bloom folded
+// in: the finished blur (see kBloomTentFragment) is sampled here instead of
+// being blended into the HDR image by a pass of its own.
+// TONEMAP: 0 none, 1 filmic. DITHER: 0 or 1.
+// BLOOM: 0 none, 1 additive (c + blur * w), 2 energy-conserving (c * (1 - w) + blur * w).
+// The result is linear; the sRGB target encodes it. The dither is meant to act
+// on the encoded 8-bit steps: +-half a step there, carried into linear light by
+// the slope of the sRGB curve at the colour (a close fit of L^(1/2.4 - 1)
+// without a power, as the noise needs no more).
 std::string tonemap_fragment() {
   std::string s = "#version 330 core\n";
   s += tonemap_glsl();
   s += R"GLSL(
 uniform sampler2D u_source;
-uniform int u_mode;
-uniform int u_dither;
+uniform sampler2D u_bloom_source;
+uniform vec2 u_inverse_size;
+uniform float u_bloom_weight;
 out vec4 o_color;
-float to_srgb(float c) { return c <= 0.0031308 ? c * 12.92 : 1.055 * pow(c, 1.0 / 2.4) - 0.055; }
-float to_linear(float c) { return c <= 0.04045 ? c / 12.92 : pow((c + 0.055) / 1.055, 2.4); }
 // Interleaved gradient noise (Jimenez 2014): cheap, screen-stable dither in [0, 1).
 float noise(vec2 p) { return fract(52.9829189 * fract(dot(p, vec2(0.06711056, 0.00583715)))); }
+// d(linear) / d(sRGB) at a linear colour.
+vec3 linear_per_srgb(vec3 l) { return max(2.2747 * (0.7456 * sqrt(l) + 0.2544 * l), vec3(1.0 / 12.92)); }
 void main() {
   vec4 c = texelFetch(u_source, ivec2(gl_FragCoord.xy), 0);
+#if BLOOM == 1
+  c.rgb += texture(u_bloom_source, gl_FragCoord.xy * u_inverse_size).rgb * u_bloom_weight;
+#elif BLOOM == 2
+  c.rgb = mix(c.rgb, texture(u_bloom_source, gl_FragCoord.xy * u_inverse_size).rgb, u_bloom_weight);
+#endif
   if (any(isnan(c))) c = vec4(0.0);
-  vec3 rgb = zr_tonemap(c.rgb, u_mode);
+  vec3 rgb = zr_tonemap(c.rgb, TONEMAP);
   float alpha = clamp(c.a, 0.0, 1.0);
-  if (u_dither == 1) {
-    float n = (noise(gl_FragCoord.xy) - 0.5) / 255.0 * alpha;
-    rgb = vec3(to_linear(max(to_srgb(rgb.r) + n, 0.0)), to_linear(max(to_srgb(rgb.g) + n, 0.0)),
-               to_linear(max(to_srgb(rgb.b) + n, 0.0)));
-  }
+#if DITHER
+  float n = (noise(gl_FragCoord.xy) - 0.5) / 255.0 * alpha;
+  rgb = max(rgb + n * linear_per_srgb(rgb), 0.0);
+#endif
   o_color = vec4(rgb, alpha);
 }
 )GLSL";
   return s;
 }
 
+// Presenting by drawing, where a copy cannot be made (a multisampled window):
+// the output decodes when sampled, so it is encoded again.
 const char* const kPresentFragment = R"GLSL(#version 330 core
 uniform sampler2D u_source;
+in vec2 v_uv;
 out vec4 o_color;
 float to_srgb(float c) { return c <= 0.0031308 ? c * 12.92 : 1.055 * pow(c, 1.0 / 2.4) - 0.055; }
 void main() {
-  vec3 c = clamp(texelFetch(u_source, ivec2(gl_FragCoord.xy), 0).rgb, 0.0, 1.0);
+  vec3 c = clamp(texture(u_source, v_uv).rgb, 0.0, 1.0);
   o_color = vec4(to_srgb(c.r), to_srgb(c.g), to_srgb(c.b), 1.0);
 }
 )GLSL";

@@ -6,12 +6,14 @@
 // tests/support/reference_image.hpp for how to renew one on purpose.
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
 #include "engine/render/mesh.hpp"
+#include "engine/render/readback.hpp"
 #include "engine/render/texture.hpp"
 #include "engine/render/transform.hpp"
 #include "tests/support/gl_context.hpp"
@@ -26,6 +28,13 @@ const std::filesystem::path kData = RENDER_TEST_DATA_DIR;
 // Rounding of the intermediate images may move a channel by a step or two;
 // anything a viewer could see is far past this.
 constexpr zephyrion::testing::ImageTolerance kTolerance{.channel = 3, .outliers = 0.002, .max_channel = 12};
+
+// Compares, and says how close it came (in the test's output) either way.
+void expect_matches(const ImageData& image, const char* reference) {
+  const ::testing::AssertionResult result = zephyrion::testing::matches_reference(image, kData / reference, kTolerance);
+  EXPECT_TRUE(result);
+  if (result) std::printf("%s\n", result.message());
+}
 
 std::uint8_t byte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0F, 1.0F) * 255.0F)); }
 
@@ -193,11 +202,11 @@ class ReferenceFrames : public zephyrion::testing::GlTest {
 };
 
 TEST_F(ReferenceFrames, MenuOverTheBackgroundScene) {
-  EXPECT_TRUE(zephyrion::testing::matches_reference(render_and_read(menu_frame()), kData / "frame_menu.png", kTolerance));
+  expect_matches(render_and_read(menu_frame()), "frame_menu.png");
 }
 
 TEST_F(ReferenceFrames, GameSpritesOverTheBackgroundScene) {
-  EXPECT_TRUE(zephyrion::testing::matches_reference(render_and_read(game_frame()), kData / "frame_game.png", kTolerance));
+  expect_matches(render_and_read(game_frame()), "frame_game.png");
 }
 
 // Cameras that do not agree on tonemapping: the 3-D pass plain (no
@@ -210,7 +219,33 @@ TEST_F(ReferenceFrames, CamerasWithDifferentTonemapping) {
       c.deband_dither = false;
     }
   }
-  EXPECT_TRUE(zephyrion::testing::matches_reference(render_and_read(f), kData / "frame_mixed_tonemapping.png", kTolerance));
+  expect_matches(render_and_read(f), "frame_mixed_tonemapping.png");
+}
+
+// A 2-D camera without bloom of its own over the 3-D one, tonemapped and
+// dithered alike: see-through sprites over a bright scene show whether each
+// camera is still tonemapped on its own.
+TEST_F(ReferenceFrames, SeeThroughSpritesOverABrightScene) {
+  Frame f = game_frame();
+  for (Camera& c : f.cameras) {
+    if (c.kind == CameraKind::Scene2d) {
+      c.bloom.reset();
+      c.deband_dither = true;
+    }
+  }
+  expect_matches(render_and_read(f), "frame_see_through.png");
+}
+
+// The packed format for opaque camera images (what graphics hardware gets)
+// keeps the pictures too.
+TEST_F(ReferenceFrames, PackedOpaqueImagesKeepThePictures) {
+  Renderer packed(OpaqueHdrFormat::R11g11b10f);
+  const Frame menu = menu_frame();
+  packed.render(menu);
+  expect_matches(read_framebuffer_rgba8(menu.size), "frame_menu.png");
+  const Frame game = game_frame();
+  packed.render(game);
+  expect_matches(read_framebuffer_rgba8(game.size), "frame_game.png");
 }
 
 }  // namespace
