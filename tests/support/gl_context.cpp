@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <SDL2/SDL.h>
+#include <epoxy/egl.h>
 #include <epoxy/gl.h>
 
 #include "engine/render/readback.hpp"
@@ -16,6 +20,45 @@
 namespace zephyrion::testing {
 namespace {
 
+bool has_word(const char* list, const char* word) {
+  if (list == nullptr) return false;
+  const std::size_t length = std::strlen(word);
+  for (const char* p = std::strstr(list, word); p != nullptr; p = std::strstr(p + 1, word)) {
+    const bool starts = p == list || p[-1] == ' ';
+    const bool ends = p[length] == '\0' || p[length] == ' ';
+    if (starts && ends) return true;
+  }
+  return false;
+}
+
+// The EGL device SDL's offscreen driver renders on, chosen explicitly: the
+// software rasteriser (Mesa's llvmpipe, the device with
+// EGL_MESA_device_software). Left to itself SDL takes the first device that
+// initialises, and Mesa lists graphics hardware first: on a desktop the tests
+// would then draw with its driver (other pixels than the reference pictures
+// expect) and load and unload driver modules whose leftovers the leak checker
+// reports from an unnamed module. The index goes to SDL through its
+// SDL_HINT_EGL_DEVICE hint; one already set in the environment is kept, and
+// without device enumeration (no Mesa) SDL chooses as before.
+void choose_software_egl_device() {
+  if (SDL_GetHint("SDL_HINT_EGL_DEVICE") != nullptr) return;
+  const char* video = SDL_getenv("SDL_VIDEODRIVER");
+  if (video == nullptr || std::strcmp(video, "offscreen") != 0) return;
+  const char* client = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+  if (!has_word(client, "EGL_EXT_device_enumeration") || !has_word(client, "EGL_EXT_device_query")) return;
+  EGLint count = 0;
+  if (eglQueryDevicesEXT(0, nullptr, &count) != EGL_TRUE || count <= 0) return;
+  std::vector<EGLDeviceEXT> devices(static_cast<std::size_t>(count));
+  if (eglQueryDevicesEXT(count, devices.data(), &count) != EGL_TRUE) return;
+  for (EGLint i = 0; i < count; ++i) {
+    if (has_word(eglQueryDeviceStringEXT(devices[static_cast<std::size_t>(i)], EGL_EXTENSIONS),
+                 "EGL_MESA_device_software")) {
+      SDL_SetHint("SDL_HINT_EGL_DEVICE", std::to_string(i).c_str());
+      return;
+    }
+  }
+}
+
 struct GlContext {
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
@@ -23,6 +66,7 @@ struct GlContext {
   std::unique_ptr<engine::render::Renderer> renderer;
 
   GlContext() {
+    choose_software_egl_device();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
       error = std::string("SDL_Init: ") + SDL_GetError();
       return;

@@ -1,7 +1,14 @@
 // The offscreen OpenGL context of a test program: one hidden SDL window with
-// an OpenGL 3.3 core context (SDL's offscreen video driver gives EGL on Mesa's
-// software rasteriser), made on first use and kept until the process ends,
-// with one renderer over it.
+// an OpenGL 3.3 core context, made on first use and kept until the process
+// ends, with one renderer over it.
+//
+// Where it renders: the tests run with SDL_VIDEODRIVER=offscreen (set by
+// CTest), which gives EGL on the device platform (EGL_EXT_platform_device, no
+// window system, no X11 or Wayland connection). The device is chosen
+// explicitly: Mesa's software rasteriser (llvmpipe), whatever graphics
+// hardware the machine has, so every machine draws the same pixels and no
+// hardware driver is loaded (see choose_software_egl_device in the .cpp).
+// Setting SDL_HINT_EGL_DEVICE=<index> in the environment overrides it.
 //
 //   class MyRender : public zephyrion::testing::GlTest {};
 //   TEST_F(MyRender, Draws) { auto image = render_and_read(frame); ... }
