@@ -2,8 +2,8 @@
 // Fill cost of whole frames at 1280x800, drawn offscreen through SDL's
 // offscreen video driver (EGL; on Mesa's llvmpipe every pixel is filled by the
 // CPU, on all its threads):
-// - BM_MainMenu: the real main menu, the game's plugins built as the program
-//   builds them over the generated asset pack, one update per iteration, each
+// - BM_MainMenu: the real main menu, the game's App built by the program's own
+//   start-up over the generated asset pack, one update per iteration, each
 //   waited for (glFinish), frame pacing off;
 // - BM_GameFrame: a frame like one in play, through the renderer directly: the
 //   backdrop, planet and star of the background scene under the game's two
@@ -33,7 +33,6 @@
 #include <epoxy/gl.h>
 
 #include "engine/app/app.hpp"
-#include "engine/assets/asset_server.hpp"
 #include "engine/render/components.hpp"
 #include "engine/render/gltf.hpp"
 #include "engine/render/light.hpp"
@@ -45,7 +44,7 @@
 #include "engine/window/plugin.hpp"
 #include "engine/window/window.hpp"
 #include "src/camera/camera.hpp"
-#include "src/game_plugins.hpp"
+#include "src/main/startup.hpp"
 #include "src/options/config.hpp"
 #include "zephyrion_interface/src/states.hpp"
 
@@ -70,11 +69,12 @@ fs::path pack_dir() {
   return fs::canonical("/proc/self/exe").parent_path().parent_path() / "assets";
 }
 
-// The game as the program starts it (without its config files and command
-// line), in a scratch directory, until the main menu shows its background.
+// The game as the program starts it, in a scratch directory (its config
+// files and database there), until the main menu shows its background.
 struct MenuApp {
   fs::path scratch;
-  engine::app::App app;
+  std::unique_ptr<engine::app::App> owned;
+  engine::app::App* app_ = nullptr;
   std::string error;
 
   MenuApp() {
@@ -90,21 +90,11 @@ struct MenuApp {
         error = config.error();
         return;
       }
-      engine::window::WindowSettings window;
-      window.title = "bench";
-      window.width = kWidth;
-      window.height = kHeight;
-      window.resizable = false;
-      app.init_state(AppStates::LoadingAssets);
-      app.init_state(zephyrion_interface::states::GameStates::Playing);
-      app.add_plugins(engine::window::WindowPlugin{.primary_window = window});
-      app.add_plugins(render::RenderPlugin{});
-      engine::assets::AssetPlugin assets;
-      assets.root = pack_dir().string();
-      app.add_plugins(std::move(assets));
-      app.add_plugins(zephyrion::game_plugin_group(false));
-      app.insert_resource(render::ClearColor{render::kBlack});
-      app.insert_resource(render::AmbientLight{render::kWhite, 80.0F});
+      zephyrion::startup::StartupOptions options;
+      options.display = zephyrion::options::DisplayConfig{static_cast<float>(kWidth), static_cast<float>(kHeight), false};
+      options.cli.assets_dir = pack_dir().string();
+      owned = zephyrion::startup::build_app(options);
+      app_ = owned.get();
     } catch (const std::exception& e) {
       error = e.what();
       return;
@@ -113,17 +103,18 @@ struct MenuApp {
     // Until the menu is up and its background's three models are all drawn.
     int steady = 0;
     for (int frame = 0; frame < 5000 && steady < 30; ++frame) {
-      app.update();
-      const bool menu = app.world().resource<engine::ecs::State<AppStates>>().get() == AppStates::MainMenu;
+      app().update();
+      const bool menu = app().world().resource<engine::ecs::State<AppStates>>().get() == AppStates::MainMenu;
       const auto stats = renderer().last_stats();
       steady = menu && stats.meshes >= 3 ? steady + 1 : 0;
     }
     if (steady < 30) error = "the main menu did not come up with its background";
   }
 
-  render::Renderer& renderer() { return *app.world().resource_mut<render::RenderContext>().renderer; }
+  engine::app::App& app() { return *app_; }
+  render::Renderer& renderer() { return *app().world().resource_mut<render::RenderContext>().renderer; }
   void set_pacing(bool on) {
-    app.world().resource_mut<engine::window::PrimaryWindowHandle>().window->set_frame_pacing(on);
+    app().world().resource_mut<engine::window::PrimaryWindowHandle>().window->set_frame_pacing(on);
   }
 };
 
@@ -149,7 +140,7 @@ void BM_MainMenu(benchmark::State& state) {
   const double cpu0 = process_cpu_ms();
   const auto t0 = std::chrono::steady_clock::now();
   for (auto _ : state) {
-    m.app.update();
+    m.app().update();
     glFinish();
   }
   report_cpu(state, process_cpu_ms() - cpu0,
@@ -166,10 +157,10 @@ void BM_MainMenuLoop(benchmark::State& state) {
     return;
   }
   m.set_pacing(state.range(0) != 0);
-  m.app.update();  // the pacer's first deadline
+  m.app().update();  // the pacer's first deadline
   const double cpu0 = process_cpu_ms();
   const auto t0 = std::chrono::steady_clock::now();
-  for (auto _ : state) m.app.update();
+  for (auto _ : state) m.app().update();
   report_cpu(state, process_cpu_ms() - cpu0,
              std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
   m.set_pacing(false);
