@@ -19,7 +19,7 @@
 #include "engine/ecs/ecs.hpp"
 #include "engine/physics/plugin.hpp"
 #include "engine/random/random.hpp"
-#include "engine/render/transform.hpp"
+#include "engine/transform/transform.hpp"
 #include "engine/time/time.hpp"
 #include "engine/assets/assets.hpp"
 #include "engine/render/atlas.hpp"
@@ -113,7 +113,7 @@ void build_fight(engine::app::App& app) {
     shot.speed = {600.0f, 600.0f};
     const float x = engine::random::range(rng, -480.0f, 480.0f);
     const float y = engine::random::range(rng, -500.0f, 300.0f);
-    world.spawn(std::move(shot), engine::render::Transform::from_xyz(x, y, 3.0f), physics::RigidBody::dynamic(),
+    world.spawn(std::move(shot), engine::transform::Transform::from_xyz(x, y, 3.0f), physics::RigidBody::dynamic(),
                 physics::Collider::cuboid(2.0f, 4.0f), physics::Sensor{}, physics::ActiveEvents{true},
                 physics::Velocity{{0.0f, 500.0f}, 0.0f});
   }

@@ -15,7 +15,7 @@
 #include "engine/ecs/ecs.hpp"
 #include "engine/physics/plugin.hpp"
 #include "engine/render/atlas.hpp"
-#include "engine/render/transform.hpp"
+#include "engine/transform/transform.hpp"
 #include "engine/time/time.hpp"
 #include "src/animation/animation.hpp"
 #include "src/assets/effect.hpp"
@@ -103,7 +103,7 @@ void build(engine::app::App& app) {
     const float x = -480.0f + 40.0f * static_cast<float>(i % 25);
     spawnable::mob::MobComponent mob;
     mob.mob_type = enemy ? si::MobType(si::EnemyMobType::Pawn) : si::MobType(si::AllyMobType::Hauler2);
-    world.spawn(std::move(mob), engine::render::Transform::from_xyz(x, enemy ? 120.0f : -120.0f, 0.0f),
+    world.spawn(std::move(mob), engine::transform::Transform::from_xyz(x, enemy ? 120.0f : -120.0f, 0.0f),
                 engine::physics::RigidBody::kinematic(), engine::physics::Collider::cuboid(8.0f, 8.0f),
                 engine::physics::CollisionGroups{0x41, 0xFFFFFFFD}, engine::physics::ActiveEvents{true},
                 engine::physics::Velocity{},

@@ -14,7 +14,7 @@
 
 #include "engine/render/renderer.hpp"
 #include "engine/render/texture.hpp"
-#include "engine/render/transform.hpp"
+#include "engine/transform/transform.hpp"
 
 namespace {
 

@@ -4,7 +4,7 @@
 //
 // An entity has a body when it has `RigidBody` or `Collider`; a `Collider`
 // without `RigidBody` is a free collider fixed in the world. Its pose is the
-// entity's `engine::render::Transform` (x, y and the turn about z); the
+// entity's `engine::transform::Transform` (x, y and the turn about z); the
 // transform's scale multiplies the collider (not joint anchors). The other
 // components are optional and default as noted.
 #pragma once

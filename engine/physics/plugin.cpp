@@ -2,7 +2,7 @@
 
 #include "engine/ecs/event.hpp"
 #include "engine/ecs/system.hpp"
-#include "engine/render/transform.hpp"
+#include "engine/transform/transform.hpp"
 
 #include <glm/gtc/quaternion.hpp>
 #include <spdlog/spdlog.h>
@@ -18,7 +18,7 @@ namespace engine::physics {
 
 using ecs::Entity;
 using ecs::World;
-using render::Transform;
+using engine::transform::Transform;
 
 namespace detail {
 

@@ -1,12 +1,10 @@
 #pragma once
 // ECS components and resources of the renderer (the glue over renderer.hpp).
 //
-// An entity's place is its `Transform` (transform.hpp), relative to its
-// `Parent` (engine/ecs/hierarchy.hpp); `propagate_transforms` (plugin.hpp)
-// writes the resulting `GlobalTransform` and `InheritedVisibility` every
-// frame. An entity without `Transform` counts as the identity. `Visibility`
-// Hidden hides the entity and its descendants, Visible shows it whatever its
-// parent is, Inherited (the default) follows the parent.
+// An entity's place and visibility come from engine/transform: its
+// `Transform` relative to its `Parent`, and `Visibility`; RenderPlugin runs
+// `propagate_transforms` every frame, and draws from the resulting
+// `GlobalTransform` and `InheritedVisibility`.
 //
 // What draws:
 // - a camera: `Camera` (camera.hpp) plus `Camera2d` or `Camera3d`, which also
@@ -38,20 +36,10 @@
 #include "engine/render/font.hpp"
 #include "engine/render/material.hpp"
 #include "engine/render/mesh.hpp"
+#include "engine/transform/transform.hpp"
+#include "engine/transform/visibility.hpp"
 
 namespace engine::render {
-
-struct GlobalTransform {
-  glm::mat4 matrix{1.0F};
-  bool operator==(const GlobalTransform&) const = default;
-};
-
-enum class Visibility { Inherited, Visible, Hidden };
-
-struct InheritedVisibility {
-  bool visible = true;
-  bool operator==(const InheritedVisibility&) const = default;
-};
 
 struct Camera2d {};
 struct Camera3d {};

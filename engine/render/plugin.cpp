@@ -6,38 +6,17 @@
 #include "engine/ecs/ecs.hpp"
 #include "engine/render/components.hpp"
 #include "engine/render/light.hpp"
-#include "engine/render/transform.hpp"
 #include "engine/sprite/sprite.hpp"
+#include "engine/transform/propagate.hpp"
+#include "engine/transform/transform.hpp"
+#include "engine/transform/visibility.hpp"
 #include "engine/window/plugin.hpp"
 
 namespace engine::render {
 namespace {
 
-constexpr int kMaxHierarchyDepth = 1024;
-
-void propagate(ecs::World& world, ecs::Entity entity, const glm::mat4& parent, bool parent_visible, int depth) {
-  if (depth > kMaxHierarchyDepth) return;
-  const Transform* local = world.try_get<Transform>(entity);
-  const glm::mat4 global = local != nullptr ? parent * local->matrix() : parent;
-  const Visibility* vis = world.try_get<Visibility>(entity);
-  const bool visible = vis == nullptr || *vis == Visibility::Inherited ? parent_visible : *vis == Visibility::Visible;
-  if (GlobalTransform* g = world.try_get_mut<GlobalTransform>(entity)) {
-    g->matrix = global;
-  } else {
-    world.insert(entity, GlobalTransform{global});
-  }
-  if (InheritedVisibility* iv = world.try_get_mut<InheritedVisibility>(entity)) {
-    iv->visible = visible;
-  } else {
-    world.insert(entity, InheritedVisibility{visible});
-  }
-  if (const ecs::Children* children = world.try_get<ecs::Children>(entity)) {
-    const std::vector<ecs::Entity> list = children->entities;  // copy: inserting may move storages
-    for (ecs::Entity child : list) {
-      if (world.alive(child)) propagate(world, child, global, visible, depth + 1);
-    }
-  }
-}
+using transform::GlobalTransform;
+using transform::InheritedVisibility;
 
 bool shown(const InheritedVisibility* v) { return v == nullptr || v->visible; }
 glm::mat4 matrix_of(const GlobalTransform* g) { return g != nullptr ? g->matrix : glm::mat4(1.0F); }
@@ -66,16 +45,6 @@ const Texture* texture_for(ecs::World& world, RenderContext& ctx, const assets::
 const Texture* image_texture(ecs::World& world, const assets::Handle<assets::Image>& image) {
   RenderContext* ctx = world.try_resource_mut<RenderContext>();
   return ctx != nullptr ? texture_for(world, *ctx, image) : nullptr;
-}
-
-void propagate_transforms(ecs::World& world) {
-  std::vector<ecs::Entity> roots;
-  {
-    ecs::Query<ecs::Entity, ecs::Without<ecs::Parent>, ecs::Or<ecs::With<Transform>, ecs::With<Visibility>>> q(
-        world, 0, world.change_tick());
-    for (ecs::Entity e : q) roots.push_back(e);
-  }
-  for (ecs::Entity e : roots) propagate(world, e, glm::mat4(1.0F), true, 0);
 }
 
 void render_world(ecs::World& world) {
@@ -237,7 +206,7 @@ void RenderPlugin::build(app::App& app) const {
   world.init_resource<UiDrawList>();
   world.init_resource<assets::Assets<MeshData>>();
   world.init_resource<assets::Assets<StandardMaterial>>();
-  app.add_systems(app::PostUpdate, ecs::system(propagate_transforms, "propagate_transforms"));
+  app.add_systems(app::PostUpdate, ecs::system(transform::propagate_transforms, "propagate_transforms"));
   app.add_systems(app::Render, ecs::system(render_world, "render_world"));
 }
 

@@ -7,7 +7,7 @@
 // copies of image, mesh and glTF assets, made the first time they are drawn),
 // `ClearColor` (black), `AmbientLight` (brightness 80), `UiDrawList`,
 // `Assets<MeshData>` and `Assets<StandardMaterial>`, and adds
-// - PostUpdate: `propagate_transforms`;
+// - PostUpdate: `engine::transform::propagate_transforms`;
 // - Render: `render_world`: builds the frame from the world, renders it at the
 //   primary window's drawable size (or `RenderContext::size` without a
 //   window), and swaps the primary window's buffers.
@@ -47,8 +47,6 @@ struct RenderContext {
 // RenderContext, for a null handle or an image not loaded yet.
 const Texture* image_texture(ecs::World& world, const assets::Handle<assets::Image>& image);
 
-// Writes GlobalTransform and InheritedVisibility down every hierarchy.
-void propagate_transforms(ecs::World& world);
 // Draws the world (see above). Does nothing without a RenderContext.
 void render_world(ecs::World& world);
 

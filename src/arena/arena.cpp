@@ -2,7 +2,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/render/transform.hpp"
+#include "engine/transform/transform.hpp"
 #include "src/sets.hpp"
 #include "zephyrion_interface/src/name.hpp"
 #include "zephyrion_interface/src/states.hpp"
@@ -26,7 +26,7 @@ constexpr float kBarrierThickness = 30.0f;
 
 void spawn_wall(engine::ecs::Commands& commands, const char* name, glm::vec2 position, glm::vec2 size,
                 physics::CollisionGroups groups) {
-  commands.spawn(Name{name}, engine::render::Transform::from_xyz(position.x, position.y, 0.0f),
+  commands.spawn(Name{name}, engine::transform::Transform::from_xyz(position.x, position.y, 0.0f),
                  physics::RigidBody::fixed(), physics::Collider::cuboid(size.x / 2.0f, size.y / 2.0f), groups,
                  physics::Restitution{1.0f, physics::CombineRule::Average},
                  physics::Friction{0.0f, physics::CombineRule::Average}, physics::ActiveEvents{},
@@ -36,7 +36,7 @@ void spawn_wall(engine::ecs::Commands& commands, const char* name, glm::vec2 pos
 sp::SpawnEffectEvent glow(glm::vec3 translation, glm::quat rotation, glm::vec3 scale) {
   return sp::SpawnEffectEvent{
       .effect_type = sp::EffectType(sp::EffectType::Variant::BarrierGlow),
-      .transform = engine::render::Transform{translation, rotation, scale},
+      .transform = engine::transform::Transform{translation, rotation, scale},
       .initial_motion = {},
       .text = std::nullopt,
   };
@@ -71,7 +71,7 @@ void spawn_barriers_system(engine::ecs::Commands commands, engine::ecs::EventWri
 }
 
 void spawn_despawn_gates_system(engine::ecs::Commands commands) {
-  commands.spawn(Name{"Despawn Gate"}, engine::render::Transform::from_xyz(0.0f, -600.0f, 0.0f),
+  commands.spawn(Name{"Despawn Gate"}, engine::transform::Transform::from_xyz(0.0f, -600.0f, 0.0f),
                  physics::Collider::cuboid(500.0f, 25.0f), physics::Sensor{}, DespawnGateComponent{}, GameCleanup{});
 }
 

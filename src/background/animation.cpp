@@ -8,7 +8,7 @@ namespace render = engine::render;
 using zephyrion_interface::run::RunEndEvent;
 using zephyrion_interface::run::RunOutcomeType;
 
-void rotate_planet(render::Transform& transform, float rotation_speed, float delta_seconds) {
+void rotate_planet(engine::transform::Transform& transform, float rotation_speed, float delta_seconds) {
   const float half = rotation_speed * delta_seconds * 0.5f;
   const glm::quat turn(std::cos(half), 0.0f, std::sin(half), 0.0f);  // w, x, y, z
   transform.rotation = transform.rotation * turn;
@@ -18,7 +18,7 @@ float flared_power(float power, float star_explode_intensity, float delta_second
   return render::sanitized_power(power * (star_explode_intensity * delta_seconds));
 }
 
-void rotate_planet_system(engine::ecs::Query<engine::ecs::Mut<render::Transform>, const PlanetComponent&> planets,
+void rotate_planet_system(engine::ecs::Query<engine::ecs::Mut<engine::transform::Transform>, const PlanetComponent&> planets,
                           engine::ecs::Res<engine::time::Time> time) {
   const float dt = time->delta_seconds();
   for (auto [transform, planet] : planets) rotate_planet(*transform, planet.rotation_speed, dt);

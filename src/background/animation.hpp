@@ -16,7 +16,7 @@
 
 #include "engine/ecs/ecs.hpp"
 #include "engine/render/light.hpp"
-#include "engine/render/transform.hpp"
+#include "engine/transform/transform.hpp"
 #include "engine/time/time.hpp"
 #include "src/background/backgrounds_resource.hpp"
 #include "src/background/scene.hpp"
@@ -25,12 +25,12 @@
 namespace zephyrion::background {
 
 // One spin step of a planet's transform.
-void rotate_planet(engine::render::Transform& transform, float rotation_speed, float delta_seconds);
+void rotate_planet(engine::transform::Transform& transform, float rotation_speed, float delta_seconds);
 
 // One flare step of a light's power.
 float flared_power(float power, float star_explode_intensity, float delta_seconds);
 
-void rotate_planet_system(engine::ecs::Query<engine::ecs::Mut<engine::render::Transform>, const PlanetComponent&> planets,
+void rotate_planet_system(engine::ecs::Query<engine::ecs::Mut<engine::transform::Transform>, const PlanetComponent&> planets,
                           engine::ecs::Res<engine::time::Time> time);
 
 void on_defeat_star_explode_system(

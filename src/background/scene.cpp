@@ -9,7 +9,7 @@
 #include <spdlog/spdlog.h>
 
 #include "engine/render/light.hpp"
-#include "engine/render/transform.hpp"
+#include "engine/transform/transform.hpp"
 #include "src/background/random_file.hpp"
 #include "zephyrion_interface/src/name.hpp"
 #include "zephyrion_interface/src/states.hpp"
@@ -103,8 +103,8 @@ void build_background_scene(engine::ecs::Commands& commands, assets::AssetServer
   // The planet.
   const float rotation_speed = draw(rng, bg.rotation_speed_range);
   auto planet = commands.spawn(PlanetComponent{rotation_speed}, GameCleanup{}, CharacterSelectionCleanup{},
-                               render::Visibility::Inherited, Name{"Planet"});
-  const render::Transform planet_transform{bg.planet_translation.glm()};
+                               engine::transform::Visibility::Inherited, Name{"Planet"});
+  const engine::transform::Transform planet_transform{bg.planet_translation.glm()};
   if (auto model = get_random_asset_file(directories.planets, rng)) {
     auto scene = load_listed<assets::GltfAsset>(server, "models/planets/" + *model + "#Scene0");
     planet.insert(render::SceneRoot{std::move(scene)}, planet_transform);
@@ -121,7 +121,7 @@ void build_background_scene(engine::ecs::Commands& commands, assets::AssetServer
 
   // The backdrop.
   auto rectangle = meshes.add(render::make_rectangle(bg.background_rect_width, bg.background_rect_height));
-  auto backdrop = commands.spawn(GameCleanup{}, CharacterSelectionCleanup{}, render::Visibility::Inherited,
+  auto backdrop = commands.spawn(GameCleanup{}, CharacterSelectionCleanup{}, engine::transform::Visibility::Inherited,
                                  Name{"Space Background"});
   assets::Handle<render::StandardMaterial> backdrop_mat;
   if (auto image = get_random_asset_file(directories.backgrounds, rng)) {
@@ -132,7 +132,7 @@ void build_background_scene(engine::ecs::Commands& commands, assets::AssetServer
                   directories.backgrounds);
     backdrop_mat = materials.add(backdrop_fallback_material());
   }
-  render::Transform backdrop_transform{bg.background_transation.glm()};
+  engine::transform::Transform backdrop_transform{bg.background_transation.glm()};
   backdrop_transform.scale = {1.5f, 1.5f, 1.0f};
   backdrop.insert(render::Mesh3d{std::move(rectangle)}, render::MeshMaterial3d{std::move(backdrop_mat)},
                   backdrop_transform);
@@ -153,9 +153,9 @@ void build_background_scene(engine::ecs::Commands& commands, assets::AssetServer
   auto star_mesh = meshes.add(std::move(star_sphere));
   commands
       .spawn(render::Mesh3d{std::move(star_mesh)}, render::MeshMaterial3d{std::move(star_mat)},
-             render::Transform::from_xyz(star_x, 0.0f, star_z))
-      .insert(GameCleanup{}, CharacterSelectionCleanup{}, render::Visibility::Inherited, Name{"Star"})
-      .with_child(star_light(color, bg.star_light_intensity, bg.star_light_range), render::Transform{},
+             engine::transform::Transform::from_xyz(star_x, 0.0f, star_z))
+      .insert(GameCleanup{}, CharacterSelectionCleanup{}, engine::transform::Visibility::Inherited, Name{"Star"})
+      .with_child(star_light(color, bg.star_light_intensity, bg.star_light_range), engine::transform::Transform{},
                   StarLightComponent{}, Name{"Star Point Light"});
 }
 

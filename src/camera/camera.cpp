@@ -46,12 +46,12 @@ render::Camera camera_3d_settings() {
 
 void setup_cameras_system(Commands commands, Res<game::GameParametersResource> params) {
   const float z = params->camera_z;
-  commands.spawn(camera_2d_settings(), render::Camera2d{}, render::Transform::from_xyz(0.0f, 0.0f, z),
+  commands.spawn(camera_2d_settings(), render::Camera2d{}, engine::transform::Transform::from_xyz(0.0f, 0.0f, z),
                  ScreenShakeComponent{});
   // The 3-D camera looks at the origin with +y up. A camera looks along its
   // local -z: from in front (z > 0) that is the identity rotation, from behind
   // (z < 0) a half turn about y; from the origin there is nothing to aim at.
-  render::Transform transform3d = render::Transform::from_xyz(0.0f, 0.0f, z);
+  engine::transform::Transform transform3d = engine::transform::Transform::from_xyz(0.0f, 0.0f, z);
   if (z < 0.0f) transform3d.rotation = glm::quat(0.0f, 0.0f, 1.0f, 0.0f);
   commands.spawn(camera_3d_settings(), render::Camera3d{}, transform3d);
 }

@@ -22,7 +22,7 @@ void shake_screen(Res<engine::time::Time> time, Camera2dQuery camera) {
   }
   auto& [shake_mut, transform_mut] = *single.value;
   ScreenShakeComponent& shake = shake_mut.get();
-  engine::render::Transform& transform = transform_mut.get();
+  engine::transform::Transform& transform = transform_mut.get();
   if (shake.trauma == 0.0f) {
     transform.translation = glm::vec3(0.0f);
     transform.rotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);

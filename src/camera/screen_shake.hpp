@@ -13,7 +13,7 @@
 #include "engine/ecs/ecs.hpp"
 #include "engine/random/random.hpp"
 #include "engine/render/components.hpp"
-#include "engine/render/transform.hpp"
+#include "engine/transform/transform.hpp"
 #include "engine/time/time.hpp"
 #include "zephyrion_interface/src/camera.hpp"
 #include "zephyrion_interface/src/health.hpp"
@@ -32,7 +32,7 @@ inline constexpr float kPlayerDamageTrauma = 0.23f;
 // trauma^1.5 x (2u - 1), u uniform in [0, 1) with 24 bits.
 float get_random_shake(float trauma, engine::random::Rng& rng);
 
-using Camera2dQuery = engine::ecs::Query<engine::ecs::Mut<ScreenShakeComponent>, engine::ecs::Mut<engine::render::Transform>,
+using Camera2dQuery = engine::ecs::Query<engine::ecs::Mut<ScreenShakeComponent>, engine::ecs::Mut<engine::transform::Transform>,
                                          engine::ecs::With<engine::render::Camera2d>,
                                          engine::ecs::Without<engine::render::Camera3d>>;
 

@@ -8,7 +8,7 @@ using zephyrion_interface::health::DamageDealtEvent;
 using zephyrion_interface::health::HealthComponent;
 
 void damage_system(engine::ecs::EventReader<DamageDealtEvent> damage,
-                   engine::ecs::Query<const engine::render::Transform&, engine::ecs::Mut<HealthComponent>> targets,
+                   engine::ecs::Query<const engine::transform::Transform&, engine::ecs::Mut<HealthComponent>> targets,
                    engine::ecs::EventWriter<zephyrion_interface::spawnable::SpawnEffectEvent> effects) {
   damage.for_each([&](const DamageDealtEvent& hit) {
     auto target = targets.get(hit.target);
@@ -16,7 +16,7 @@ void damage_system(engine::ecs::EventReader<DamageDealtEvent> damage,
     auto& [transform, health] = *target;
     health->take_damage(hit.damage);
 
-    engine::render::Transform at;
+    engine::transform::Transform at;
     at.translation = transform.translation;
     at.scale = transform.scale;
     zephyrion_interface::spawnable::SpawnEffectEvent effect;

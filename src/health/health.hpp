@@ -11,7 +11,7 @@
 
 #include "engine/app/app.hpp"
 #include "engine/ecs/ecs.hpp"
-#include "engine/render/transform.hpp"
+#include "engine/transform/transform.hpp"
 #include "engine/time/time.hpp"
 #include "zephyrion_interface/src/health.hpp"
 #include "zephyrion_interface/src/spawnable/effect.hpp"
@@ -19,7 +19,7 @@
 namespace zephyrion::health {
 
 void damage_system(engine::ecs::EventReader<zephyrion_interface::health::DamageDealtEvent> damage,
-                   engine::ecs::Query<const engine::render::Transform&,
+                   engine::ecs::Query<const engine::transform::Transform&,
                                       engine::ecs::Mut<zephyrion_interface::health::HealthComponent>>
                        targets,
                    engine::ecs::EventWriter<zephyrion_interface::spawnable::SpawnEffectEvent> effects);

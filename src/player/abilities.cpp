@@ -129,7 +129,7 @@ void scale_ability_cooldowns_system(
 
 void standard_weapon_ability_system(
     engine::ecs::EventReader<ActivateAbilityEvent> activations,
-    engine::ecs::Query<Entity, const engine::render::Transform&, const engine::physics::Velocity&,
+    engine::ecs::Query<Entity, const engine::transform::Transform&, const engine::physics::Velocity&,
                        const PlayerOutgoingDamageComponent&, const PlayerIDComponent&, const Children&>
         players,
     engine::ecs::Query<const AbilitySlotIDComponent&, const StandardWeaponAbilityComponent&> abilities,

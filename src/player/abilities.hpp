@@ -24,7 +24,7 @@
 #include "engine/ecs/ecs.hpp"
 #include "engine/input/action_state.hpp"
 #include "engine/physics/components.hpp"
-#include "engine/render/transform.hpp"
+#include "engine/transform/transform.hpp"
 #include "engine/time/time.hpp"
 #include "zephyrion_interface/src/abilities.hpp"
 #include "zephyrion_interface/src/input.hpp"
@@ -89,7 +89,7 @@ void scale_ability_cooldowns_system(
 
 void standard_weapon_ability_system(
     engine::ecs::EventReader<zephyrion_interface::player::ActivateAbilityEvent> activations,
-    engine::ecs::Query<engine::ecs::Entity, const engine::render::Transform&, const engine::physics::Velocity&,
+    engine::ecs::Query<engine::ecs::Entity, const engine::transform::Transform&, const engine::physics::Velocity&,
                        const zephyrion_interface::player::PlayerOutgoingDamageComponent&,
                        const zephyrion_interface::player::PlayerIDComponent&, const engine::ecs::Children&>
         players,

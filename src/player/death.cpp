@@ -7,7 +7,7 @@ using zephyrion_interface::run::RunOutcomeType;
 
 void player_death_system(
     engine::ecs::Commands commands, engine::ecs::Res<zephyrion_interface::game::GameParametersResource> parameters,
-    engine::ecs::Query<engine::ecs::Entity, const engine::render::Transform&,
+    engine::ecs::Query<engine::ecs::Entity, const engine::transform::Transform&,
                        const zephyrion_interface::health::HealthComponent&,
                        engine::ecs::With<zephyrion_interface::player::PlayerComponent>>
         ships,
@@ -20,7 +20,7 @@ void player_death_system(
   for (auto [ship, transform, health] : ships) {
     if (health.health != 0) continue;
     commands.entity(ship).despawn_recursive();
-    engine::render::Transform at;
+    engine::transform::Transform at;
     at.translation = transform.translation;
     at.scale = {s, s, 1.0f};
     zephyrion_interface::spawnable::SpawnEffectEvent effect;

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "engine/ecs/ecs.hpp"
-#include "engine/render/transform.hpp"
+#include "engine/transform/transform.hpp"
 #include "zephyrion_interface/src/audio.hpp"
 #include "zephyrion_interface/src/game_parameters.hpp"
 #include "zephyrion_interface/src/health.hpp"
@@ -19,7 +19,7 @@ namespace zephyrion::player {
 
 void player_death_system(
     engine::ecs::Commands commands, engine::ecs::Res<zephyrion_interface::game::GameParametersResource> parameters,
-    engine::ecs::Query<engine::ecs::Entity, const engine::render::Transform&,
+    engine::ecs::Query<engine::ecs::Entity, const engine::transform::Transform&,
                        const zephyrion_interface::health::HealthComponent&,
                        engine::ecs::With<zephyrion_interface::player::PlayerComponent>>
         ships,

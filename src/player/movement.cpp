@@ -45,7 +45,7 @@ void player_movement_system(
 }
 
 void player_tilt_system(
-    engine::ecs::Query<const engine::physics::Velocity&, engine::ecs::Mut<engine::render::Transform>,
+    engine::ecs::Query<const engine::physics::Velocity&, engine::ecs::Mut<engine::transform::Transform>,
                        engine::ecs::With<zephyrion_interface::player::PlayerComponent>>
         ships) {
   for (auto [velocity, transform] : ships) {

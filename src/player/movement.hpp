@@ -16,7 +16,7 @@
 #include "engine/ecs/ecs.hpp"
 #include "engine/input/action_state.hpp"
 #include "engine/physics/components.hpp"
-#include "engine/render/transform.hpp"
+#include "engine/transform/transform.hpp"
 #include "zephyrion_interface/src/game_parameters.hpp"
 #include "zephyrion_interface/src/input.hpp"
 #include "zephyrion_interface/src/player.hpp"
@@ -37,7 +37,7 @@ void player_movement_system(
         ships);
 
 void player_tilt_system(
-    engine::ecs::Query<const engine::physics::Velocity&, engine::ecs::Mut<engine::render::Transform>,
+    engine::ecs::Query<const engine::physics::Velocity&, engine::ecs::Mut<engine::transform::Transform>,
                        engine::ecs::With<zephyrion_interface::player::PlayerComponent>>
         ships);
 

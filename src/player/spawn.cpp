@@ -6,7 +6,7 @@
 #include <spdlog/spdlog.h>
 
 #include "engine/physics/components.hpp"
-#include "engine/render/transform.hpp"
+#include "engine/transform/transform.hpp"
 #include "engine/sprite/sprite.hpp"
 #include "src/player/abilities.hpp"
 #include "zephyrion_interface/src/health.hpp"
@@ -17,7 +17,7 @@ namespace zephyrion::player {
 
 namespace physics = engine::physics;
 using engine::ecs::ChildBuilder;
-using engine::render::Transform;
+using engine::transform::Transform;
 using zephyrion_interface::abilities::SlotOneAbilityType;
 using zephyrion_interface::abilities::SlotTwoAbilityType;
 using zephyrion_interface::character::character_type_names;

@@ -18,7 +18,7 @@ void scanner_system(
     engine::ecs::OptRes<engine::ui::UiPointer> pointer, engine::ecs::OptRes<engine::ui::UiViewport> viewport,
     engine::ecs::Res<zephyrion_interface::game::GameParametersResource> parameters,
     engine::ecs::Query<engine::ecs::Entity, const zephyrion_interface::health::HealthComponent&,
-                       const engine::render::Transform&, engine::ecs::With<spawnable::mob::MobComponent>>
+                       const engine::transform::Transform&, engine::ecs::With<spawnable::mob::MobComponent>>
         mobs) {
   if (!pointer || !viewport) return;
   std::optional<glm::vec2> cursor;

@@ -14,7 +14,7 @@
 
 #include "engine/app/app.hpp"
 #include "engine/ecs/ecs.hpp"
-#include "engine/render/transform.hpp"
+#include "engine/transform/transform.hpp"
 #include "engine/ui/components.hpp"
 #include "src/spawnable/mob/mob_component.hpp"
 #include "zephyrion_interface/src/game_parameters.hpp"
@@ -30,7 +30,7 @@ void scanner_system(
     engine::ecs::OptRes<engine::ui::UiPointer> pointer, engine::ecs::OptRes<engine::ui::UiViewport> viewport,
     engine::ecs::Res<zephyrion_interface::game::GameParametersResource> parameters,
     engine::ecs::Query<engine::ecs::Entity, const zephyrion_interface::health::HealthComponent&,
-                       const engine::render::Transform&, engine::ecs::With<spawnable::mob::MobComponent>>
+                       const engine::transform::Transform&, engine::ecs::With<spawnable::mob::MobComponent>>
         mobs);
 
 struct ScannerPlugin {

@@ -163,12 +163,12 @@ glm::vec2 attraction_pull(glm::vec2 pickup, glm::vec2 player, float distance, fl
 }
 
 void spawnable_set_target_behavior_system(
-    engine::ecs::Query<const engine::render::Transform&, engine::ecs::With<zephyrion_interface::player::PlayerComponent>>
+    engine::ecs::Query<const engine::transform::Transform&, engine::ecs::With<zephyrion_interface::player::PlayerComponent>>
         players,
-    engine::ecs::Query<engine::ecs::Mut<sp::SpawnableComponent>, const engine::render::Transform&> spawnables) {
+    engine::ecs::Query<engine::ecs::Mut<sp::SpawnableComponent>, const engine::transform::Transform&> spawnables) {
   const sp::SpawnableType missile{sp::MobType{sp::EnemyMobType::Missile}};
   std::vector<glm::vec2> player_positions;
-  for (const engine::render::Transform& t : players) player_positions.emplace_back(t.translation.x, t.translation.y);
+  for (const engine::transform::Transform& t : players) player_positions.emplace_back(t.translation.x, t.translation.y);
 
   for (auto [component, transform] : spawnables) {
     const sp::SpawnableComponent& current = component.read();
@@ -200,7 +200,7 @@ void spawnable_execute_behavior_system(
     engine::ecs::Res<zephyrion_interface::game::GameParametersResource> parameters,
     engine::ecs::EventReader<coll::SortedCollisionEvent> collisions,
     engine::ecs::Query<engine::ecs::Entity, engine::ecs::Mut<sp::SpawnableComponent>,
-                       engine::ecs::Mut<engine::physics::Velocity>, const engine::render::Transform&>
+                       engine::ecs::Mut<engine::physics::Velocity>, const engine::transform::Transform&>
         spawnables) {
   const std::vector<coll::SortedCollisionEvent> events = collisions.read();
   const float stop_threshold = parameters->stop_threshold;
@@ -224,9 +224,9 @@ void spawnable_execute_behavior_system(
 }
 
 void attract_to_player_system(
-    engine::ecs::Query<const zephyrion_interface::player::PlayerAttractionComponent&, const engine::render::Transform&>
+    engine::ecs::Query<const zephyrion_interface::player::PlayerAttractionComponent&, const engine::transform::Transform&>
         players,
-    engine::ecs::Query<engine::ecs::Mut<engine::physics::Velocity>, const engine::render::Transform&,
+    engine::ecs::Query<engine::ecs::Mut<engine::physics::Velocity>, const engine::transform::Transform&,
                        engine::ecs::With<sp::AttractToClosestPlayerComponent>,
                        engine::ecs::With<sp::SpawnableComponent>>
         pickups) {

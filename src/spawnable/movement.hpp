@@ -27,7 +27,7 @@
 
 #include "engine/ecs/ecs.hpp"
 #include "engine/physics/components.hpp"
-#include "engine/render/transform.hpp"
+#include "engine/transform/transform.hpp"
 #include "zephyrion_interface/src/collision.hpp"
 #include "zephyrion_interface/src/game_parameters.hpp"
 #include "zephyrion_interface/src/player.hpp"
@@ -61,23 +61,23 @@ std::size_t count_direction_changing_contacts(std::span<const zephyrion_interfac
 glm::vec2 attraction_pull(glm::vec2 pickup, glm::vec2 player, float distance, float acceleration) noexcept;
 
 void spawnable_set_target_behavior_system(
-    engine::ecs::Query<const engine::render::Transform&, engine::ecs::With<zephyrion_interface::player::PlayerComponent>>
+    engine::ecs::Query<const engine::transform::Transform&, engine::ecs::With<zephyrion_interface::player::PlayerComponent>>
         players,
     engine::ecs::Query<engine::ecs::Mut<zephyrion_interface::spawnable::SpawnableComponent>,
-                       const engine::render::Transform&>
+                       const engine::transform::Transform&>
         spawnables);
 
 void spawnable_execute_behavior_system(
     engine::ecs::Res<zephyrion_interface::game::GameParametersResource> parameters,
     engine::ecs::EventReader<zephyrion_interface::collision::SortedCollisionEvent> collisions,
     engine::ecs::Query<engine::ecs::Entity, engine::ecs::Mut<zephyrion_interface::spawnable::SpawnableComponent>,
-                       engine::ecs::Mut<engine::physics::Velocity>, const engine::render::Transform&>
+                       engine::ecs::Mut<engine::physics::Velocity>, const engine::transform::Transform&>
         spawnables);
 
 void attract_to_player_system(
-    engine::ecs::Query<const zephyrion_interface::player::PlayerAttractionComponent&, const engine::render::Transform&>
+    engine::ecs::Query<const zephyrion_interface::player::PlayerAttractionComponent&, const engine::transform::Transform&>
         players,
-    engine::ecs::Query<engine::ecs::Mut<engine::physics::Velocity>, const engine::render::Transform&,
+    engine::ecs::Query<engine::ecs::Mut<engine::physics::Velocity>, const engine::transform::Transform&,
                        engine::ecs::With<zephyrion_interface::spawnable::AttractToClosestPlayerComponent>,
                        engine::ecs::With<zephyrion_interface::spawnable::SpawnableComponent>>
         pickups);

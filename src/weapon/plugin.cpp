@@ -12,13 +12,13 @@ using zephyrion_interface::weapon::WeaponsComponent;
 
 void update_weapon_system(
     engine::ecs::Res<engine::time::Time> time,
-    engine::ecs::Query<engine::ecs::Entity, engine::ecs::Mut<WeaponsComponent>, const engine::render::Transform&,
+    engine::ecs::Query<engine::ecs::Entity, engine::ecs::Mut<WeaponsComponent>, const engine::transform::Transform&,
                        const engine::physics::Velocity&>
         armed,
     engine::ecs::EventWriter<FireWeaponEvent> fire) {
   const engine::time::Duration delta = time->delta();
   armed.for_each([&](engine::ecs::Entity entity, engine::ecs::Mut<WeaponsComponent> weapons,
-                     const engine::render::Transform& transform, const engine::physics::Velocity& velocity) {
+                     const engine::transform::Transform& transform, const engine::physics::Velocity& velocity) {
     for (Weapon& weapon : weapons->weapons) {
       if (!weapon.is_enabled) continue;
       if (!weapon.initial_timer.finished()) {

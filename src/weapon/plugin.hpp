@@ -22,7 +22,7 @@
 #include "engine/app/app.hpp"
 #include "engine/ecs/ecs.hpp"
 #include "engine/physics/components.hpp"
-#include "engine/render/transform.hpp"
+#include "engine/transform/transform.hpp"
 #include "engine/time/time.hpp"
 #include "zephyrion_interface/src/weapon.hpp"
 
@@ -31,7 +31,7 @@ namespace zephyrion::weapon {
 void update_weapon_system(
     engine::ecs::Res<engine::time::Time> time,
     engine::ecs::Query<engine::ecs::Entity, engine::ecs::Mut<zephyrion_interface::weapon::WeaponsComponent>,
-                       const engine::render::Transform&, const engine::physics::Velocity&>
+                       const engine::transform::Transform&, const engine::physics::Velocity&>
         armed,
     engine::ecs::EventWriter<zephyrion_interface::weapon::FireWeaponEvent> fire);
 

@@ -24,7 +24,7 @@
 #include <glm/vec2.hpp>
 
 #include "engine/ecs/entity.hpp"
-#include "engine/render/transform.hpp"
+#include "engine/transform/transform.hpp"
 #include "engine/time/timer.hpp"
 #include "zephyrion_interface/src/audio.hpp"
 #include "zephyrion_interface/src/spawnable.hpp"
@@ -139,7 +139,7 @@ struct WeaponsComponent {
 //   - `initial_motion`: `linvel` is the firing body's linear velocity, which
 //     every projectile inherits; the other parts are absent.
 struct FireWeaponEvent {
-  engine::render::Transform source_transform;
+  engine::transform::Transform source_transform;
   engine::ecs::Entity source_entity;
   WeaponProjectileData weapon_projectile_data;
   spawnable::InitialMotion initial_motion;

@@ -43,7 +43,7 @@ void apply_consumable_effect(const si::ConsumableEffect& effect,
 void consumable_execute_behavior_system(
     engine::ecs::EventReader<SortedCollisionEvent> collisions, engine::ecs::EventWriter<si::SpawnEffectEvent> effects,
     engine::ecs::EventWriter<zephyrion_interface::audio::PlaySoundEffectEvent> sounds,
-    engine::ecs::Query<engine::ecs::Entity, const si::ConsumableComponent&, const engine::render::Transform&>
+    engine::ecs::Query<engine::ecs::Entity, const si::ConsumableComponent&, const engine::transform::Transform&>
         consumables,
     engine::ecs::Query<engine::ecs::Mut<zephyrion_interface::player::PlayerInventoryComponent>,
                        engine::ecs::Mut<zephyrion_interface::health::HealthComponent>,
@@ -63,12 +63,12 @@ void consumable_execute_behavior_system(
         if (touch.consumable_entity != entity) continue;
         commands.entity(entity).despawn_recursive();
 
-        engine::render::Transform burst;
+        engine::transform::Transform burst;
         burst.translation = transform.translation;
         burst.scale = {sprite_scale, sprite_scale, 1.0f};
         effects.send(si::SpawnEffectEvent{si::EffectType(si::EffectType::Variant::ConsumableDespawn), burst, {}, {}});
 
-        engine::render::Transform label;
+        engine::transform::Transform label;
         label.translation = transform.translation;
         label.scale = transform.scale;
         effects.send(si::SpawnEffectEvent{

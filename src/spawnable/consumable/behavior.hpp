@@ -19,7 +19,7 @@
 #pragma once
 
 #include "engine/ecs/ecs.hpp"
-#include "engine/render/transform.hpp"
+#include "engine/transform/transform.hpp"
 #include "zephyrion_interface/src/audio.hpp"
 #include "zephyrion_interface/src/collision.hpp"
 #include "zephyrion_interface/src/game_parameters.hpp"
@@ -46,7 +46,7 @@ void consumable_execute_behavior_system(
     engine::ecs::EventWriter<zephyrion_interface::spawnable::SpawnEffectEvent> effects,
     engine::ecs::EventWriter<zephyrion_interface::audio::PlaySoundEffectEvent> sounds,
     engine::ecs::Query<engine::ecs::Entity, const zephyrion_interface::spawnable::ConsumableComponent&,
-                       const engine::render::Transform&>
+                       const engine::transform::Transform&>
         consumables,
     engine::ecs::Query<engine::ecs::Mut<zephyrion_interface::player::PlayerInventoryComponent>,
                        engine::ecs::Mut<zephyrion_interface::health::HealthComponent>,

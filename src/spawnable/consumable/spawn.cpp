@@ -10,7 +10,7 @@
 #include "engine/physics/components.hpp"
 #include "engine/random/random.hpp"
 #include "engine/render/color.hpp"
-#include "engine/render/transform.hpp"
+#include "engine/transform/transform.hpp"
 #include "engine/sprite/sprite.hpp"
 #include "zephyrion_interface/src/animation.hpp"
 #include "zephyrion_interface/src/name.hpp"
@@ -43,7 +43,7 @@ void spawn_consumable_system(engine::ecs::EventReader<si::SpawnConsumableEvent> 
     const ConsumableData& data = found->second;
 
     const si::Velocity start = si::initial_motion_velocity(data.initial_motion, rng);
-    engine::render::Transform transform;
+    engine::transform::Transform transform;
     transform.translation = {request.position.x, request.position.y, data.z_level};
     transform.scale = {scale, scale, 1.0f};
     const auto& bloom = data.bloom_color;

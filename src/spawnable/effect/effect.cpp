@@ -10,7 +10,7 @@
 
 #include "engine/physics/components.hpp"
 #include "engine/random/random.hpp"
-#include "engine/render/transform.hpp"
+#include "engine/transform/transform.hpp"
 #include "src/spawnable/projectile/spread.hpp"
 #include "zephyrion_interface/src/name.hpp"
 #include "zephyrion_interface/src/states.hpp"
@@ -90,7 +90,7 @@ void spawn_effect_system(engine::ecs::EventReader<SpawnEffectEvent> requests, en
     if (request.effect_type.variant == EffectType::Variant::Text) return;
     const EffectData& data = effect_data(*effects, request.effect_type);
     const si::Velocity velocity = si::initial_motion_velocity(request.initial_motion, rng);
-    engine::render::Transform transform = request.transform;
+    engine::transform::Transform transform = request.transform;
     transform.translation.z = data.z_level;
     commands.spawn(engine::sprite::Sprite{.image = sheets->get_image(data.effect_type),
                                           .tint = bloom_tint(data.bloom_color, options->bloom_intensity)},
@@ -125,7 +125,7 @@ void spawn_text_effect_system(engine::ecs::EventReader<SpawnEffectEvent> request
     const float dx = projectile::draw_factor(text_data.translation_x, rng);
     const float dy = projectile::draw_factor(text_data.translation_y, rng);
 
-    engine::render::Transform transform;
+    engine::transform::Transform transform;
     transform.rotation = request.transform.rotation;
     transform.translation = {request.transform.translation.x + dx, request.transform.translation.y + dy,
                              request.transform.translation.z + data.z_level};

@@ -22,7 +22,7 @@
 #pragma once
 
 #include "engine/ecs/ecs.hpp"
-#include "engine/render/transform.hpp"
+#include "engine/transform/transform.hpp"
 #include "engine/time/time.hpp"
 #include "src/loot/loot.hpp"
 #include "src/spawnable/mob/mob_component.hpp"
@@ -47,7 +47,7 @@ void mob_execute_behavior_system(
     engine::ecs::Res<engine::time::Time> time,
     engine::ecs::Res<zephyrion_interface::game::GameParametersResource> parameters,
     engine::ecs::Res<loot::LootDropsResource> loot,
-    engine::ecs::Query<engine::ecs::Entity, engine::ecs::Mut<MobComponent>, const engine::render::Transform&,
+    engine::ecs::Query<engine::ecs::Entity, engine::ecs::Mut<MobComponent>, const engine::transform::Transform&,
                        const zephyrion_interface::health::HealthComponent&,
                        engine::ecs::Opt<zephyrion_interface::spawnable::BossComponent>>
         mobs,

@@ -7,7 +7,7 @@
 
 #include "engine/random/random.hpp"
 #include "engine/render/components.hpp"
-#include "engine/render/transform.hpp"
+#include "engine/transform/transform.hpp"
 #include "engine/sprite/sprite.hpp"
 #include "src/spawnable/mob/body.hpp"
 #include "src/spawnable/mob/mob_component.hpp"
@@ -65,7 +65,7 @@ engine::ecs::Entity spawn_mob(const sp::SpawnMobEvent& event, const MobsResource
   const float scale = parameters.sprite_scale;
 
   const assets::SpriteSheet sheet = mob_assets.get_mob_sheet(data.mob_type);
-  render::Transform transform;
+  engine::transform::Transform transform;
   transform.translation = {event.position.x, event.position.y, data.z_level};
   transform.rotation = event.rotation;
   transform.scale = {scale, scale, 1.0f};
@@ -83,7 +83,7 @@ engine::ecs::Entity spawn_mob(const sp::SpawnMobEvent& event, const MobsResource
 
   engine::ecs::EntityCommands mob = commands.spawn();
   mob.insert(engine::sprite::Sprite{sheet.image}, engine::sprite::TextureAtlas{sheet.layout, 0}, transform,
-             render::Visibility::Inherited, zephyrion_interface::animation::AnimationComponent::from_data(data.animation),
+             engine::transform::Visibility::Inherited, zephyrion_interface::animation::AnimationComponent::from_data(data.animation),
              physics::RigidBody::dynamic(), physics::Velocity{start.linvel, start.angvel},
              mob_collider(data.colliders), mob_friction(), mob_restitution(), mob_collision_groups(),
              MobComponent::from_data(data),
@@ -102,7 +102,7 @@ engine::ecs::Entity spawn_mob(const sp::SpawnMobEvent& event, const MobsResource
       engine::sprite::Sprite sprite{thruster_sheet->image};
       sprite.tint = render::Color{bloom.red * k + 1.0f, bloom.green * k + 1.0f, bloom.blue * k + 1.0f, 1.0f};
       mob.with_child(std::move(sprite), engine::sprite::TextureAtlas{thruster_sheet->layout, 0},
-                     render::Transform::from_xyz(0.0f, data.thruster->y_offset, -1.0f), render::Visibility::Inherited,
+                     engine::transform::Transform::from_xyz(0.0f, data.thruster->y_offset, -1.0f), engine::transform::Visibility::Inherited,
                      zephyrion_interface::animation::AnimationComponent::from_data(data.thruster->animation),
                      zephyrion_interface::Name{"Thruster"});
     } else {

@@ -43,7 +43,7 @@ struct Outputs {
   engine::ecs::EventWriter<zephyrion_interface::audio::PlaySoundEffectEvent>& sounds;
   engine::ecs::EventWriter<zephyrion_interface::health::DamageDealtEvent>& damage;
   engine::ecs::Commands& commands;
-  const engine::render::Transform& transform;
+  const engine::transform::Transform& transform;
   engine::ecs::Entity projectile;
 
   void sound(Sound kind) { sounds.send({zephyrion_interface::audio::SoundEffectType(kind)}); }
@@ -190,7 +190,7 @@ std::optional<ProjectileHit> projectile_hit(const zephyrion_interface::collision
 void projectile_execute_behavior_system(
     engine::ecs::EventReader<zephyrion_interface::collision::SortedCollisionEvent> collisions,
     engine::ecs::Res<engine::time::Time> time,
-    engine::ecs::Query<engine::ecs::Entity, const engine::render::Transform&, engine::ecs::Mut<si::ProjectileComponent>>
+    engine::ecs::Query<engine::ecs::Entity, const engine::transform::Transform&, engine::ecs::Mut<si::ProjectileComponent>>
         projectiles,
     engine::ecs::Query<engine::ecs::Entity, engine::ecs::With<zephyrion_interface::player::PlayerComponent>> players,
     engine::ecs::Query<engine::ecs::Entity, engine::ecs::With<mob::MobComponent>> mobs,
@@ -207,7 +207,7 @@ void projectile_execute_behavior_system(
   const float delta = time->delta_seconds();
   Lookups lookups{players, mobs, segments};
   static const std::vector<ProjectileHit> kNoHits;
-  projectiles.for_each([&](engine::ecs::Entity entity, const engine::render::Transform& transform,
+  projectiles.for_each([&](engine::ecs::Entity entity, const engine::transform::Transform& transform,
                            engine::ecs::Mut<si::ProjectileComponent> projectile) {
     const auto found = hits.empty() ? hits.end() : hits.find(entity);
     const std::vector<ProjectileHit>& mine = found == hits.end() ? kNoHits : found->second;

@@ -37,7 +37,7 @@
 #include <optional>
 
 #include "engine/ecs/ecs.hpp"
-#include "engine/render/transform.hpp"
+#include "engine/transform/transform.hpp"
 #include "engine/time/time.hpp"
 #include "src/spawnable/mob/mob_component.hpp"
 #include "src/spawnable/mob/mob_segment/mob_segment_component.hpp"
@@ -74,7 +74,7 @@ std::optional<ProjectileHit> projectile_hit(const zephyrion_interface::collision
 void projectile_execute_behavior_system(
     engine::ecs::EventReader<zephyrion_interface::collision::SortedCollisionEvent> collisions,
     engine::ecs::Res<engine::time::Time> time,
-    engine::ecs::Query<engine::ecs::Entity, const engine::render::Transform&,
+    engine::ecs::Query<engine::ecs::Entity, const engine::transform::Transform&,
                        engine::ecs::Mut<zephyrion_interface::spawnable::ProjectileComponent>>
         projectiles,
     engine::ecs::Query<engine::ecs::Entity, engine::ecs::With<zephyrion_interface::player::PlayerComponent>> players,

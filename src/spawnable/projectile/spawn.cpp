@@ -10,7 +10,7 @@
 #include "engine/physics/components.hpp"
 #include "engine/random/random.hpp"
 #include "engine/render/color.hpp"
-#include "engine/render/transform.hpp"
+#include "engine/transform/transform.hpp"
 #include "engine/sprite/sprite.hpp"
 #include "src/spawnable/projectile/spread.hpp"
 #include "zephyrion_interface/src/animation.hpp"
@@ -79,7 +79,7 @@ void spawn_projectile_system(engine::ecs::EventReader<FireWeaponEvent> fire_even
 
     const glm::vec2 point = spawn_point(shot.position, event.source_transform);
     const float turn = firer_angle(event.source_transform.rotation);
-    engine::render::Transform transform;
+    engine::transform::Transform transform;
     transform.translation = {point, data.z_level};
     transform.rotation = glm::angleAxis(shot.direction + turn, glm::vec3(0.0f, 0.0f, 1.0f));
     const float scale = shot.size * parameters->sprite_scale;

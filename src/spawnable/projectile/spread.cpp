@@ -65,7 +65,7 @@ float firer_angle(const glm::quat& q) noexcept {
   return std::atan2(2.0f * (q.w * q.z + q.x * q.y), 1.0f - 2.0f * (q.y * q.y + q.z * q.z));
 }
 
-glm::vec2 spawn_point(const SpawnPosition& position, const engine::render::Transform& firer) noexcept {
+glm::vec2 spawn_point(const SpawnPosition& position, const engine::transform::Transform& firer) noexcept {
   if (position.variant == SpawnPosition::Variant::Global) return position.position;
   const glm::vec3 offset = firer.rotation * glm::vec3(position.position, 0.0f);
   return glm::vec2(firer.translation) + glm::vec2(offset);

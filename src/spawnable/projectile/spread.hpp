@@ -29,7 +29,7 @@
 #include <glm/vec2.hpp>
 
 #include "engine/random/random.hpp"
-#include "engine/render/transform.hpp"
+#include "engine/transform/transform.hpp"
 #include "zephyrion_interface/src/weapon.hpp"
 
 namespace zephyrion::spawnable::projectile {
@@ -44,7 +44,7 @@ float draw_factor(const zephyrion_interface::weapon::FloatRange& range, engine::
 float firer_angle(const glm::quat& rotation) noexcept;
 
 glm::vec2 spawn_point(const zephyrion_interface::weapon::SpawnPosition& position,
-                      const engine::render::Transform& firer) noexcept;
+                      const engine::transform::Transform& firer) noexcept;
 
 // `v` turned counter-clockwise by `angle` radians.
 glm::vec2 rotate(glm::vec2 v, float angle) noexcept;

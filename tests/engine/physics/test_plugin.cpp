@@ -4,7 +4,7 @@
 
 #include "engine/app/app.hpp"
 #include "engine/ecs/world.hpp"
-#include "engine/render/transform.hpp"
+#include "engine/transform/transform.hpp"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ namespace engine::physics {
 namespace {
 
 using ecs::Entity;
-using render::Transform;
+using engine::transform::Transform;
 
 struct PluginTest : ::testing::Test {
   ecs::World world;

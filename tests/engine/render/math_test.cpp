@@ -12,7 +12,6 @@
 #include "engine/render/color.hpp"
 #include "engine/render/light.hpp"
 #include "engine/render/tonemap.hpp"
-#include "engine/render/transform.hpp"
 
 namespace engine::render {
 namespace {
@@ -129,23 +128,6 @@ TEST(LightTest, PowerIsGuardedAgainstNaNAndInfinity) {
   EXPECT_EQ(sanitized_power(kInf), kMaxLightPower);
   EXPECT_EQ(sanitized_power(1e8F), 1e8F);
   EXPECT_EQ(AmbientLight{}.brightness, 80.0F);
-}
-
-TEST(TransformTest, RotationIsUsedAsGivenWithoutRenormalising) {
-  Transform t;
-  t.translation = {10.0F, -5.0F, 0.0F};
-  t.rotation = glm::quat(1.0F, 0.0F, 0.0F, 0.1F);  // as the camera shake writes it: |q| > 1
-  const glm::mat4 m = t.matrix();
-  EXPECT_NEAR(m[0][0], 1.0F - 2.0F * 0.01F, 1e-6F);
-  EXPECT_NEAR(m[0][1], 0.2F, 1e-6F);
-  EXPECT_NEAR(m[1][0], -0.2F, 1e-6F);
-  EXPECT_EQ(glm::vec3(m[3]), t.translation);
-  t.rotation = glm::quat(1.0F, 0.0F, 0.0F, 0.0F);
-  t.scale = {2.0F, 3.0F, 0.0F};
-  const glm::mat4 flat = t.matrix();
-  EXPECT_EQ(flat[0][0], 2.0F);
-  EXPECT_EQ(flat[1][1], 3.0F);
-  EXPECT_EQ(flat[2][2], 0.0F);
 }
 
 TEST(CameraTest, TwoDimensionalProjectionShowsOneUnitPerPixelTimesScale) {

@@ -1,4 +1,4 @@
-// The renderer's ECS glue: transform propagation and a world drawn through the app's Render schedule.
+// The renderer's ECS glue: a world drawn through the app's Render schedule.
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
@@ -9,38 +9,17 @@
 #include "engine/render/components.hpp"
 #include "engine/render/plugin.hpp"
 #include "engine/render/readback.hpp"
-#include "engine/render/transform.hpp"
+#include "engine/transform/transform.hpp"
 #include "engine/sprite/sprite.hpp"
 #include "tests/support/gl_context.hpp"
 
 namespace engine::render {
 namespace {
 
-Transform at(float x, float y, float z = 0.0F) { return Transform::from_xyz(x, y, z); }
+using transform::Transform;
+using transform::Visibility;
 
-TEST(PropagateTransformsTest, ChildrenCombineWithTheirParentsAndInheritVisibility) {
-  ecs::World world;
-  Transform parent_t = at(10.0F, 0.0F);
-  parent_t.scale = {2.0F, 2.0F, 1.0F};
-  const ecs::Entity parent = world.spawn(parent_t);
-  const ecs::Entity child = world.spawn(at(0.0F, -5.0F));
-  const ecs::Entity grandchild = world.spawn(at(1.0F, 0.0F), Visibility::Visible);
-  const ecs::Entity bare = world.spawn(Visibility::Hidden);  // no transform: identity
-  ecs::set_parent(world, child, parent);
-  ecs::set_parent(world, grandchild, child);
-  propagate_transforms(world);
-  EXPECT_EQ(glm::vec3(world.get<GlobalTransform>(child).matrix[3]), glm::vec3(10.0F, -10.0F, 0.0F));
-  EXPECT_EQ(glm::vec3(world.get<GlobalTransform>(grandchild).matrix[3]), glm::vec3(12.0F, -10.0F, 0.0F));
-  EXPECT_EQ(world.get<GlobalTransform>(bare).matrix, glm::mat4(1.0F));
-  EXPECT_FALSE(world.get<InheritedVisibility>(bare).visible);
-  world.insert(parent, Visibility::Hidden);
-  propagate_transforms(world);
-  EXPECT_FALSE(world.get<InheritedVisibility>(child).visible);
-  EXPECT_TRUE(world.get<InheritedVisibility>(grandchild).visible) << "Visible overrides a hidden parent";
-  world.get_mut<Transform>(parent).translation.x = 0.0F;
-  propagate_transforms(world);
-  EXPECT_EQ(world.get<GlobalTransform>(child).matrix[3].x, 0.0F) << "recomputed every run";
-}
+Transform at(float x, float y, float z = 0.0F) { return Transform::from_xyz(x, y, z); }
 
 class RenderPluginTest : public zephyrion::testing::GlTest {};
 

@@ -10,11 +10,13 @@
 
 #include "engine/render/readback.hpp"
 #include "engine/render/texture.hpp"
-#include "engine/render/transform.hpp"
+#include "engine/transform/transform.hpp"
 #include "tests/support/gl_context.hpp"
 
 namespace engine::render {
 namespace {
+
+using transform::Transform;
 
 using Rgba = std::array<std::uint8_t, 4>;
 

@@ -9,7 +9,7 @@
 
 #include "engine/render/mesh.hpp"
 #include "engine/render/texture.hpp"
-#include "engine/render/transform.hpp"
+#include "engine/transform/transform.hpp"
 #include "tests/support/gl_context.hpp"
 
 namespace engine::render {

@@ -10,7 +10,7 @@
 
 #include "engine/ecs/ecs.hpp"
 #include "engine/physics/plugin.hpp"
-#include "engine/render/transform.hpp"
+#include "engine/transform/transform.hpp"
 #include "src/arena/arena.hpp"
 #include "src/sets.hpp"
 #include "tests/support/headless_app.hpp"
@@ -23,7 +23,7 @@ namespace {
 namespace ecs = engine::ecs;
 namespace physics = engine::physics;
 namespace sp = zephyrion_interface::spawnable;
-using engine::render::Transform;
+using engine::transform::Transform;
 using zephyrion_interface::Name;
 using zephyrion_interface::objective::ArenaBarrierComponent;
 using zephyrion_interface::objective::MobReachedBottomGateEvent;

@@ -11,7 +11,7 @@
 #include "engine/assets/asset_server.hpp"
 #include "engine/ecs/ecs.hpp"
 #include "engine/render/components.hpp"
-#include "engine/render/transform.hpp"
+#include "engine/transform/transform.hpp"
 #include "engine/time/time.hpp"
 #include "src/background/background.hpp"
 #include "src/sets.hpp"
@@ -93,7 +93,7 @@ class BackgroundPluginTest : public ::testing::Test {
     EXPECT_TRUE(single) << single.message();
     return single ? single.value->intensity : -1.0f;
   }
-  glm::quat planet_rotation() { return world().get<render::Transform>(planet()).rotation; }
+  glm::quat planet_rotation() { return world().get<engine::transform::Transform>(planet()).rotation; }
   float dt() { return world().resource<engine::time::Time>().delta_seconds(); }
   void send(RunOutcomeType outcome) { world().resource_mut<ecs::Events<RunEndEvent>>().send(RunEndEvent{outcome}); }
 

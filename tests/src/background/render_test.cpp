@@ -17,7 +17,7 @@
 #include "engine/render/components.hpp"
 #include "engine/render/plugin.hpp"
 #include "engine/render/readback.hpp"
-#include "engine/render/transform.hpp"
+#include "engine/transform/transform.hpp"
 #include "engine/time/time.hpp"
 #include "src/background/background.hpp"
 #include "tests/support/files.hpp"
@@ -84,7 +84,7 @@ Rendered render_scene(const fs::path& workdir, bool bloom) {
   } else {
     camera.bloom.reset();
   }
-  world.spawn(camera, render::Camera3d{}, render::Transform::from_xyz(0.0f, 0.0f, 50.0f));
+  world.spawn(camera, render::Camera3d{}, engine::transform::Transform::from_xyz(0.0f, 0.0f, 50.0f));
   app.add_plugins(BackgroundPlugin{});
 
   const BackgroundsResource& bg = world.resource<BackgroundsResource>();
@@ -98,7 +98,7 @@ Rendered render_scene(const fs::path& workdir, bool bloom) {
 
   Rendered out;
   out.image = render::read_framebuffer_rgba8({kSize, kSize});
-  ecs::Query<const render::Transform&, const Name&> q(world, 0, world.change_tick());
+  ecs::Query<const engine::transform::Transform&, const Name&> q(world, 0, world.change_tick());
   for (auto [t, name] : q) {
     if (name.value != "Star") continue;
     const float depth = 50.0f - t.translation.z;

@@ -10,7 +10,7 @@
 #include "engine/assets/asset_server.hpp"
 #include "engine/ecs/ecs.hpp"
 #include "engine/render/components.hpp"
-#include "engine/render/transform.hpp"
+#include "engine/transform/transform.hpp"
 #include "src/background/scene.hpp"
 #include "tests/support/files.hpp"
 #include "tests/support/gl_context.hpp"
@@ -97,7 +97,7 @@ TEST_F(SceneBuildTest, WithoutAssetFoldersTheFallbacksAreBuiltAndLogged) {
 
   const ecs::Entity planet = only("Planet");
   EXPECT_EQ(world_.get<PlanetComponent>(planet).rotation_speed, spin);
-  const auto& pt = world_.get<render::Transform>(planet);
+  const auto& pt = world_.get<engine::transform::Transform>(planet);
   EXPECT_EQ(pt.translation, glm::vec3(8.0f, -8.0f, 30.0f));
   EXPECT_EQ(pt.rotation, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
   EXPECT_EQ(pt.scale, glm::vec3(1.0f));
@@ -108,7 +108,7 @@ TEST_F(SceneBuildTest, WithoutAssetFoldersTheFallbacksAreBuiltAndLogged) {
   EXPECT_FALSE(world_.has<render::SceneRoot>(planet));
 
   const ecs::Entity backdrop = only("Space Background");
-  const auto& bt = world_.get<render::Transform>(backdrop);
+  const auto& bt = world_.get<engine::transform::Transform>(backdrop);
   EXPECT_EQ(bt.translation, glm::vec3(0.0f, 0.0f, -300.0f));
   EXPECT_EQ(bt.scale, glm::vec3(1.5f, 1.5f, 1.0f));
   EXPECT_EQ(mesh_of(backdrop).positions[2], glm::vec3(187.5f, 187.5f, 0.0f)) << "375 by 375 before scaling";
@@ -117,7 +117,7 @@ TEST_F(SceneBuildTest, WithoutAssetFoldersTheFallbacksAreBuiltAndLogged) {
   EXPECT_TRUE(material_of(backdrop).unlit);
 
   const ecs::Entity star = only("Star");
-  EXPECT_EQ(world_.get<render::Transform>(star).translation, glm::vec3(x, 0.0f, z));
+  EXPECT_EQ(world_.get<engine::transform::Transform>(star).translation, glm::vec3(x, 0.0f, z));
   EXPECT_GE(x, -90.0f);
   EXPECT_LT(x, -30.0f);
   EXPECT_GE(z, -250.0f);
@@ -133,7 +133,7 @@ TEST_F(SceneBuildTest, WithoutAssetFoldersTheFallbacksAreBuiltAndLogged) {
   EXPECT_EQ(world_.get<ecs::Parent>(light).entity, star);
   EXPECT_EQ(world_.get<ecs::Children>(star).entities, std::vector<ecs::Entity>{light}) << "the star's only child";
   EXPECT_TRUE(world_.has<StarLightComponent>(light));
-  EXPECT_EQ(world_.get<render::Transform>(light).matrix(), glm::mat4(1.0f));
+  EXPECT_EQ(world_.get<engine::transform::Transform>(light).matrix(), glm::mat4(1.0f));
   const auto& pl = world_.get<render::PointLight>(light);
   EXPECT_EQ(pl.color, color);
   EXPECT_EQ(pl.intensity, 1e8f);
@@ -143,7 +143,7 @@ TEST_F(SceneBuildTest, WithoutAssetFoldersTheFallbacksAreBuiltAndLogged) {
   for (ecs::Entity e : {planet, backdrop, star}) {
     EXPECT_TRUE(world_.has<GameCleanup>(e));
     EXPECT_TRUE(world_.has<CharacterSelectionCleanup>(e));
-    EXPECT_EQ(world_.get<render::Visibility>(e), render::Visibility::Inherited);
+    EXPECT_EQ(world_.get<engine::transform::Visibility>(e), engine::transform::Visibility::Inherited);
   }
 }
 
@@ -166,7 +166,7 @@ TEST_F(SceneBuildTest, PickedFilesAreLoadedThroughTheAssetServer) {
 
   const ecs::Entity planet = only("Planet");
   EXPECT_EQ(world_.get<render::SceneRoot>(planet).scene.path(), "models/planets/ringed.gltf#Scene0");
-  EXPECT_EQ(world_.get<render::Transform>(planet).translation, glm::vec3(8.0f, -8.0f, 30.0f));
+  EXPECT_EQ(world_.get<engine::transform::Transform>(planet).translation, glm::vec3(8.0f, -8.0f, 30.0f));
   EXPECT_FALSE(world_.has<render::Mesh3d>(planet));
 
   const ecs::Entity backdrop = only("Space Background");
@@ -212,7 +212,7 @@ TEST_F(SceneBuildTest, ASphereThatCannotBeBuiltLeavesThatPartOut) {
   EXPECT_TRUE(named("Star Point Light").empty());
   const ecs::Entity planet = only("Planet");
   EXPECT_TRUE(world_.has<PlanetComponent>(planet));
-  EXPECT_FALSE(world_.has<render::Transform>(planet)) << "no model, no transform";
+  EXPECT_FALSE(world_.has<engine::transform::Transform>(planet)) << "no model, no transform";
   EXPECT_FALSE(world_.has<render::Mesh3d>(planet));
   EXPECT_TRUE(world_.has<render::Mesh3d>(only("Space Background")));
   EXPECT_EQ(materials_.size(), 1u) << "only the backdrop's material is kept";

@@ -120,7 +120,7 @@ TEST(SceneMeshesTest, TheBackdropRectangleFacesPlusZWithItsImageUpright) {
 }
 
 TEST(PlanetSpinTest, TurnsAboutItsOwnYAxisByRateTimesFrameTime) {
-  render::Transform t{{8.0f, -8.0f, 30.0f}};
+  engine::transform::Transform t{{8.0f, -8.0f, 30.0f}};
   t.scale = {2.0f, 3.0f, 4.0f};
   rotate_planet(t, 0.05f, 0.0f);
   EXPECT_EQ(t.rotation, glm::quat(1.0f, 0.0f, 0.0f, 0.0f)) << "no time, no turn";
@@ -136,7 +136,7 @@ TEST(PlanetSpinTest, TurnsAboutItsOwnYAxisByRateTimesFrameTime) {
   // A planet tipped 90 degrees about X has its own Y along world Z: the turn
   // applies in its own frame, so its Y axis stays where it is and its X axis
   // swings round that axis.
-  render::Transform tipped;
+  engine::transform::Transform tipped;
   tipped.rotation = glm::angleAxis(glm::half_pi<float>(), glm::vec3(1.0f, 0.0f, 0.0f));
   rotate_planet(tipped, glm::half_pi<float>(), 1.0f);
   const glm::vec3 own_y = tipped.rotation * glm::vec3(0.0f, 1.0f, 0.0f);
@@ -146,7 +146,7 @@ TEST(PlanetSpinTest, TurnsAboutItsOwnYAxisByRateTimesFrameTime) {
 }
 
 TEST(PlanetSpinTest, AFullTurnAtTheFastestRateTakesAboutTwoMinutes) {
-  render::Transform t;
+  engine::transform::Transform t;
   const float dt = 1.0f / 60.0f;
   const int frames = static_cast<int>(std::round(2.0f * glm::pi<float>() / 0.05f / dt));  // 125.7 s
   for (int i = 0; i < frames; ++i) rotate_planet(t, 0.05f, dt);

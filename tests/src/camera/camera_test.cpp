@@ -36,7 +36,7 @@ struct Fixture {
     return *q.single().value;
   }
   float trauma() { return app.world().get<ScreenShakeComponent>(camera2d()).trauma; }
-  const render::Transform& transform2d() { return app.world().get<render::Transform>(camera2d()); }
+  const engine::transform::Transform& transform2d() { return app.world().get<engine::transform::Transform>(camera2d()); }
   void send(ScreenShakeEvent e) { app.world().resource_mut<Events<ScreenShakeEvent>>().send(e); }
   void damage(Entity target, std::uint32_t amount) {
     app.world().resource_mut<Events<DamageDealtEvent>>().send({amount, target});
@@ -69,7 +69,7 @@ TEST(Cameras, SpawnedOnceWithTheirSettings) {
   EXPECT_EQ(c3.bloom->composite_mode, render::BloomCompositeMode::EnergyConserving);
   // The 2-D camera rests at the origin from the first frame; the 3-D one stays at camera_z.
   EXPECT_EQ(f.transform2d().translation, glm::vec3(0.0f));
-  EXPECT_EQ(w.get<render::Transform>(f.camera3d()).translation, glm::vec3(0, 0, 50));
+  EXPECT_EQ(w.get<engine::transform::Transform>(f.camera3d()).translation, glm::vec3(0, 0, 50));
   f.app.update();
   Query<Entity, With<render::Camera>> cameras(w, 0, w.change_tick());
   EXPECT_EQ(cameras.count(), 2u);
@@ -79,7 +79,7 @@ TEST(Cameras, ThreeDCameraLooksAtTheOriginWithYUp) {
   for (const float z : {50.0f, 0.5f, -0.5f, -40.0f}) {
     Fixture f(z);
     f.app.update();
-    const auto& t = f.app.world().get<render::Transform>(f.camera3d());
+    const auto& t = f.app.world().get<engine::transform::Transform>(f.camera3d());
     EXPECT_EQ(t.translation, glm::vec3(0, 0, z)) << z;
     const glm::vec3 forward = t.rotation * glm::vec3(0, 0, -1);
     const glm::vec3 up = t.rotation * glm::vec3(0, 1, 0);

@@ -6,7 +6,7 @@
 
 #include "engine/physics/components.hpp"
 #include "engine/physics/plugin.hpp"
-#include "engine/render/transform.hpp"
+#include "engine/transform/transform.hpp"
 #include "src/collision/collision.hpp"
 #include "src/spawnable/mob/mob_component.hpp"
 #include "src/spawnable/mob/mob_segment/mob_segment_component.hpp"

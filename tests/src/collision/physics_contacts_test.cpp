@@ -10,7 +10,7 @@
 
 using namespace collision_test;
 using engine::physics::CollisionGroups;
-using engine::render::Transform;
+using engine::transform::Transform;
 using zephyrion_interface::audio::SoundEffectKind;
 using zephyrion_interface::spawnable::EnemyMobSegmentType;
 using zephyrion_interface::spawnable::EnemyMobType;

@@ -40,7 +40,7 @@ struct Cast {
     enemy_blast = w.spawn(projectile(ProjectileType::blast(Faction::Enemy), 12, enemy_mob));
     ally_bullet = w.spawn(projectile(ProjectileType::bullet(Faction::Ally), 13, player2));
     enemy_bullet = w.spawn(projectile(ProjectileType::bullet(Faction::Enemy), 14, enemy_mob2));
-    rock = w.spawn(engine::render::Transform{});
+    rock = w.spawn(engine::transform::Transform{});
     gone = w.spawn(projectile(ProjectileType::bullet(Faction::Enemy), 99, enemy_mob));
     w.despawn(gone);
   }

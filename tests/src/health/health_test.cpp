@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/transform.hpp"
+#include "engine/transform/transform.hpp"
 #include "src/health/health.hpp"
 #include "tests/support/headless_app.hpp"
 #include "zephyrion_interface/src/health.hpp"
@@ -15,7 +15,7 @@
 
 using engine::ecs::Entity;
 using engine::ecs::Events;
-using engine::render::Transform;
+using engine::transform::Transform;
 using zephyrion_interface::health::DamageDealtEvent;
 using zephyrion_interface::health::HealthComponent;
 using zephyrion_interface::spawnable::SpawnEffectEvent;

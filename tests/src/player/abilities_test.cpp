@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/physics/components.hpp"
-#include "engine/render/transform.hpp"
+#include "engine/transform/transform.hpp"
 #include "src/player/abilities.hpp"
 #include "src/player/data.hpp"
 #include "tests/support/headless_app.hpp"
@@ -14,7 +14,7 @@ using engine::ecs::Entity;
 using engine::ecs::Events;
 using engine::physics::ExternalImpulse;
 using engine::physics::Velocity;
-using engine::render::Transform;
+using engine::transform::Transform;
 using zephyrion::player::build_shot;
 using zephyrion::player::ChargeAbilityBundle;
 using zephyrion::player::PlayerActionState;

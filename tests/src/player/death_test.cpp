@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "engine/render/transform.hpp"
+#include "engine/transform/transform.hpp"
 #include "tests/src/player/player_fixture.hpp"
 #include "tests/support/events.hpp"
 #include "zephyrion_interface/src/health.hpp"
 
 using namespace player_test;
-using engine::render::Transform;
+using engine::transform::Transform;
 using zephyrion::testing::EventLog;
 using zephyrion_interface::audio::PlaySoundEffectEvent;
 using zephyrion_interface::audio::SoundEffectKind;

@@ -13,7 +13,7 @@
 
 #include "engine/physics/components.hpp"
 #include "engine/physics/plugin.hpp"
-#include "engine/render/transform.hpp"
+#include "engine/transform/transform.hpp"
 #include "src/collision/collision.hpp"
 #include "src/health/health.hpp"
 #include "src/spawnable/mob/mob_component.hpp"
@@ -29,7 +29,7 @@
 using namespace player_test;
 using engine::input::KeyCode;
 using engine::physics::Velocity;
-using engine::render::Transform;
+using engine::transform::Transform;
 using zephyrion_interface::collision::SortedCollisionEvent;
 using zephyrion_interface::health::DamageDealtEvent;
 using zephyrion_interface::health::HealthComponent;

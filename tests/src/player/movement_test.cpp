@@ -3,14 +3,14 @@
 #include <vector>
 
 #include "engine/physics/components.hpp"
-#include "engine/render/transform.hpp"
+#include "engine/transform/transform.hpp"
 #include "src/player/abilities.hpp"
 #include "src/player/movement.hpp"
 #include "tests/support/headless_app.hpp"
 
 using engine::ecs::Entity;
 using engine::physics::Velocity;
-using engine::render::Transform;
+using engine::transform::Transform;
 using zephyrion::player::PlayerActionState;
 using zephyrion_interface::input::PlayerAction;
 using zephyrion_interface::player::PlayerComponent;

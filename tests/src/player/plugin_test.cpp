@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics/components.hpp"
-#include "engine/render/transform.hpp"
+#include "engine/transform/transform.hpp"
 #include "src/player/abilities.hpp"
 #include "tests/src/player/player_fixture.hpp"
 #include "tests/support/events.hpp"

@@ -5,7 +5,7 @@
 #include "engine/input/action_state.hpp"
 #include "engine/input/input_map.hpp"
 #include "engine/physics/components.hpp"
-#include "engine/render/transform.hpp"
+#include "engine/transform/transform.hpp"
 #include "engine/sprite/sprite.hpp"
 #include "src/player/abilities.hpp"
 #include "tests/src/player/player_fixture.hpp"
@@ -19,7 +19,7 @@ using engine::input::GamepadButtonType;
 using engine::input::GamepadId;
 using engine::input::InputMap;
 using engine::physics::Velocity;
-using engine::render::Transform;
+using engine::transform::Transform;
 using zephyrion::player::PlayerActionState;
 using zephyrion_interface::abilities::AbilityCooldownComponent;
 using zephyrion_interface::abilities::AbilitySlotIDComponent;

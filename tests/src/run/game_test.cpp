@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics/plugin.hpp"
-#include "engine/render/transform.hpp"
+#include "engine/transform/transform.hpp"
 #include "src/arena/arena.hpp"
 #include "tests/src/run/run_app.hpp"
 
@@ -35,7 +35,7 @@ TEST(RunInTheArena, EnemiesThroughTheGateEndTheRunInGameOver) {
     enemy.mob_type = pawn;
     enemy.defense_interaction = sp::DefenseInteraction::damage(12);
     const ecs::Entity e = run.world().spawn(
-        engine::render::Transform::from_xyz(x, 300.0f, 0.0f), physics::RigidBody::dynamic(),
+        engine::transform::Transform::from_xyz(x, 300.0f, 0.0f), physics::RigidBody::dynamic(),
         physics::Collider::cuboid(10.0f, 10.0f), physics::CollisionGroups{0x41u, 0xFFFFFFFDu},
         physics::ActiveEvents{}, physics::Velocity{{0.0f, -400.0f}, 0.0f});
     run.world().insert(e, sp::SpawnableComponent{.spawnable_type = pawn});

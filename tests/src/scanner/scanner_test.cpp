@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ecs/ecs.hpp"
-#include "engine/render/transform.hpp"
+#include "engine/transform/transform.hpp"
 #include "src/scanner/scanner.hpp"
 #include "tests/support/headless_app.hpp"
 #include "tests/support/log.hpp"
@@ -12,7 +12,7 @@
 namespace zephyrion::scanner {
 namespace {
 
-using engine::render::Transform;
+using engine::transform::Transform;
 using zephyrion_interface::health::HealthComponent;
 using zephyrion_interface::states::AppStates;
 using zephyrion_interface::states::GameStates;

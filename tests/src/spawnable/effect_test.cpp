@@ -13,7 +13,7 @@
 #include "engine/ecs/ecs.hpp"
 #include "engine/physics/components.hpp"
 #include "engine/render/components.hpp"
-#include "engine/render/transform.hpp"
+#include "engine/transform/transform.hpp"
 #include "engine/sprite/sprite.hpp"
 #include "src/spawnable/effect/effect.hpp"
 #include "src/spawnable/effect/plugin.hpp"
@@ -122,7 +122,7 @@ TEST(EffectSpawn, EverySpriteKindAppearsWithItsDataAtItsOwnDepth) {
     const EffectData& d = data.effects.at(kind);
     const ecs::Entity e = spawned[i];
     SCOPED_TRACE(std::string(si::display_text(kind)));
-    const auto& t = w.get<engine::render::Transform>(e);
+    const auto& t = w.get<engine::transform::Transform>(e);
     EXPECT_EQ(t.translation, glm::vec3(3.0f, 4.0f, d.z_level)) << "the request's z is dropped";
     EXPECT_EQ(t.rotation, turn);
     EXPECT_EQ(t.scale, glm::vec3(2.0f, 2.0f, 1.0f));
@@ -203,7 +203,7 @@ TEST(TextEffects, ShowTheirTextAtARandomOffsetAboveTheTarget) {
     expect_fresh_colour(label.color, c.color);
     EXPECT_EQ(label.justify, engine::render::TextJustify::Center);
     EXPECT_EQ(label.font, w.resource<assets::UiAssets>().font_lunchds);
-    const auto& t = w.get<engine::render::Transform>(spawned[0]);
+    const auto& t = w.get<engine::transform::Transform>(spawned[0]);
     EXPECT_GE(t.translation.x, 55.0f);
     EXPECT_LT(t.translation.x, 145.0f);
     EXPECT_GE(t.translation.y, 155.0f);
@@ -222,7 +222,7 @@ TEST(TextEffects, TwoAtOnePointLandApart) {
   stage.h.frames(1);
   std::set<std::pair<float, float>> places;
   for (ecs::Entity e : stage.effects()) {
-    const auto& t = stage.world().get<engine::render::Transform>(e);
+    const auto& t = stage.world().get<engine::transform::Transform>(e);
     places.emplace(t.translation.x, t.translation.y);
   }
   EXPECT_EQ(places.size(), 8u);

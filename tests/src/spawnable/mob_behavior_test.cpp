@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/render/transform.hpp"
+#include "engine/transform/transform.hpp"
 #include "src/spawnable/mob/behavior_support.hpp"
 #include "src/spawnable/mob/mob_component.hpp"
 #include "tests/src/spawnable/mob_fixture.hpp"

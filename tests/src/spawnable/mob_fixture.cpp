@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/physics/plugin.hpp"
-#include "engine/render/transform.hpp"
+#include "engine/transform/transform.hpp"
 #include "src/sets.hpp"
 #include "src/spawnable/mob/events.hpp"
 #include "src/spawnable/mob/mob_component.hpp"
@@ -79,7 +79,7 @@ ecs::Entity MobFixture::spawn_player(glm::vec2 position, float reach, float pull
   return world().spawn(zephyrion_interface::player::PlayerComponent{},
                        zephyrion_interface::player::PlayerAttractionComponent{reach, pull},
                        zephyrion_interface::player::PlayerIncomingDamageComponent{incoming_damage},
-                       engine::render::Transform::from_xyz(position.x, position.y, 0.0f));
+                       engine::transform::Transform::from_xyz(position.x, position.y, 0.0f));
 }
 
 ecs::Entity MobFixture::spawn_pickup(glm::vec2 position) {
@@ -87,7 +87,7 @@ ecs::Entity MobFixture::spawn_pickup(glm::vec2 position) {
   spawnable.spawnable_type = sp::SpawnableType{sp::ConsumableType::Money1};
   spawnable.behaviors = {sp::behavior::AttractToPlayer{}};
   return world().spawn(std::move(spawnable), sp::AttractToClosestPlayerComponent{}, engine::physics::Velocity{},
-                       engine::render::Transform::from_xyz(position.x, position.y, 0.0f));
+                       engine::transform::Transform::from_xyz(position.x, position.y, 0.0f));
 }
 
 ecs::Entity MobFixture::spawn_mob(sp::MobType kind, glm::vec2 position, bool boss, glm::quat rotation) {

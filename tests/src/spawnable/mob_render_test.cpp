@@ -18,7 +18,7 @@
 #include "engine/render/components.hpp"
 #include "engine/render/plugin.hpp"
 #include "engine/render/readback.hpp"
-#include "engine/render/transform.hpp"
+#include "engine/transform/transform.hpp"
 #include "src/assets/mob.hpp"
 #include "src/spawnable/data_texts.hpp"
 #include "src/spawnable/mob/mob_component.hpp"
@@ -54,7 +54,7 @@ struct Scene {
   std::vector<float> hinge_gaps;  // world units between each joint's two anchors
 };
 
-glm::vec2 anchor_in_world(const render::Transform& t, glm::vec2 anchor) {
+glm::vec2 anchor_in_world(const engine::transform::Transform& t, glm::vec2 anchor) {
   const glm::vec3 turned = t.rotation * glm::vec3(anchor, 0.0f);
   return glm::vec2(t.translation.x + turned.x, t.translation.y + turned.y);
 }
@@ -100,7 +100,7 @@ Scene fight_scene() {
 
   render::Camera camera = render::Camera::make_2d();
   camera.projection = render::Orthographic{-1000.0f, 1000.0f, kViewScale};
-  world.spawn(camera, render::Camera2d{}, render::Transform{});
+  world.spawn(camera, render::Camera2d{}, engine::transform::Transform{});
 
   // Turned a little: the joints must pull the unturned segments into place.
   world.resource_mut<ecs::Events<sp::SpawnMobEvent>>().send(
@@ -109,20 +109,20 @@ Scene fight_scene() {
 
   Scene scene;
   scene.image = render::read_framebuffer_rgba8({kSize, kSize});
-  ecs::Query<ecs::Entity, const render::Transform&, const MobComponent&> mobs(world, 0, world.change_tick());
+  ecs::Query<ecs::Entity, const engine::transform::Transform&, const MobComponent&> mobs(world, 0, world.change_tick());
   for (auto [e, t, m] : mobs) scene.parts.push_back({"mob", e, red, {t.translation.x, t.translation.y}});
   const std::unordered_map<sp::MobSegmentType, std::pair<std::string, Rgba>> looks{
       {S::FerritharaxBody, {"body", green}},           {S::FerritharaxRightShoulder, {"right shoulder", blue}},
       {S::FerritharaxLeftShoulder, {"left shoulder", blue}}, {S::FerritharaxRightArm, {"right arm", yellow}},
       {S::FerritharaxLeftArm, {"left arm", cyan}},        {S::FerritharaxRightClaw, {"right claw", magenta}},
       {S::FerritharaxLeftClaw, {"left claw", white}}};
-  ecs::Query<ecs::Entity, const render::Transform&, const mob_segment::MobSegmentComponent&,
+  ecs::Query<ecs::Entity, const engine::transform::Transform&, const mob_segment::MobSegmentComponent&,
              const engine::physics::ImpulseJoint&>
       segments(world, 0, world.change_tick());
   for (auto [e, t, s, joint] : segments) {
     const auto& [name, colour] = looks.at(s.mob_segment_type);
     scene.parts.push_back({name, e, colour, {t.translation.x, t.translation.y}});
-    const auto* parent = world.try_get<render::Transform>(joint.parent);
+    const auto* parent = world.try_get<engine::transform::Transform>(joint.parent);
     if (parent == nullptr) continue;
     scene.hinge_gaps.push_back(glm::length(anchor_in_world(*parent, joint.data.parent_anchor) -
                                            anchor_in_world(t, joint.data.child_anchor)));

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics/components.hpp"
-#include "engine/render/transform.hpp"
+#include "engine/transform/transform.hpp"
 #include "src/spawnable/mob/mob_component.hpp"
 #include "src/spawnable/mob/mob_segment/mob_segment_component.hpp"
 #include "src/spawnable/mob/mob_segment/tree.hpp"
@@ -111,7 +111,7 @@ TEST_F(SegmentBehaviors, DeathHappensOnceAndOnlyWithTheBehaviour) {
   const Entity body = part(S::FerritharaxBody);
   world().get_mut<HealthComponent>(shoulder).health = 0;
   world().get_mut<HealthComponent>(body).health = 0;
-  world().get_mut<engine::render::Transform>(body).rotation = glm::angleAxis(0.7f, glm::vec3(0, 0, 1));
+  world().get_mut<engine::transform::Transform>(body).rotation = glm::angleAxis(0.7f, glm::vec3(0, 0, 1));
   frame();
   EXPECT_TRUE(world().alive(shoulder));
   EXPECT_FALSE(world().alive(body));
@@ -154,8 +154,8 @@ TEST_F(SegmentBehaviors, MotorsAimAtPosturesAndRandomAngles) {
 
 TEST_F(SegmentBehaviors, AnArmLaunchesAlongItsOwnAxesAndOnlyWhileNamed) {
   const Entity arm = part(S::FerritharaxRightArm);  // "missile": every 5.0 s at Local((30, -90))
-  world().get_mut<engine::render::Transform>(arm).translation = {200.0f, 300.0f, 5.0f};
-  world().get_mut<engine::render::Transform>(arm).rotation = glm::angleAxis(1.5707964f, glm::vec3(0, 0, 1));
+  world().get_mut<engine::transform::Transform>(arm).translation = {200.0f, 300.0f, 5.0f};
+  world().get_mut<engine::transform::Transform>(arm).rotation = glm::angleAxis(1.5707964f, glm::vec3(0, 0, 1));
   give(arm, {sb::SpawnMob{"missile"}, sb::SpawnMob{"missile"}});  // named twice: twice the pace
   frame(159);
   EXPECT_TRUE(sent<sp::SpawnMobEvent>().empty());

@@ -9,7 +9,7 @@
 
 #include "engine/physics/components.hpp"
 #include "engine/render/components.hpp"
-#include "engine/render/transform.hpp"
+#include "engine/transform/transform.hpp"
 #include "engine/sprite/sprite.hpp"
 #include "src/spawnable/mob/mob_component.hpp"
 #include "src/spawnable/mob/mob_segment/mob_segment_component.hpp"
@@ -28,7 +28,7 @@ namespace {
 namespace sp = zephyrion_interface::spawnable;
 namespace physics = engine::physics;
 using engine::ecs::Entity;
-using engine::render::Transform;
+using engine::transform::Transform;
 using sp::AllyMobType;
 using sp::EnemyMobType;
 using sp::MobType;

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics/components.hpp"
-#include "engine/render/transform.hpp"
+#include "engine/transform/transform.hpp"
 #include "src/spawnable/movement.hpp"
 #include "src/spawnable/plugin.hpp"
 #include "tests/src/spawnable/mob_fixture.hpp"
@@ -131,7 +131,7 @@ engine::ecs::Entity spawn_mover(engine::ecs::World& world, std::vector<sp::Spawn
   c.behaviors = std::move(behaviors);
   c.angular_acceleration = 0.5f;
   c.angular_speed = 5.0f;
-  return world.spawn(std::move(c), velocity, engine::render::Transform::from_xyz(position.x, position.y, 0.0f));
+  return world.spawn(std::move(c), velocity, engine::transform::Transform::from_xyz(position.x, position.y, 0.0f));
 }
 
 TEST_F(MovementSystems, AContactTurnsAStraferAroundFromTheNextFrame) {

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ecs/ecs.hpp"
-#include "engine/render/transform.hpp"
+#include "engine/transform/transform.hpp"
 #include "src/spawnable/data_texts.hpp"
 #include "src/spawnable/projectile/behavior.hpp"
 #include "tests/support/headless_app.hpp"
@@ -78,7 +78,7 @@ struct Field {
     c.behaviors.emplace_back(si::projectile_behavior::TimedDespawn{lifetime});
     c.damage = damage;
     c.projectile_type = type;
-    engine::render::Transform t = engine::render::Transform::from_xyz(10.0f, 20.0f, 19.0f);
+    engine::transform::Transform t = engine::transform::Transform::from_xyz(10.0f, 20.0f, 19.0f);
     t.scale = {3.0f, 3.0f, 1.0f};
     t.rotation = glm::angleAxis(1.0f, glm::vec3(0.0f, 0.0f, 1.0f));
     return world().spawn(t, std::move(c));

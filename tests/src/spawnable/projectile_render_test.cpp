@@ -13,7 +13,7 @@
 #include "engine/render/components.hpp"
 #include "engine/render/plugin.hpp"
 #include "engine/render/readback.hpp"
-#include "engine/render/transform.hpp"
+#include "engine/transform/transform.hpp"
 #include "src/spawnable/data_texts.hpp"
 #include "src/spawnable/projectile/spawn.hpp"
 #include "tests/support/gl_context.hpp"
@@ -82,7 +82,7 @@ Picture fire_arc(float bloom_intensity) {
       .prefilter_threshold_softness = 0.2f,
       .composite_mode = render::BloomCompositeMode::Additive,
   };
-  world.spawn(camera, render::Camera2d{}, render::Transform{});
+  world.spawn(camera, render::Camera2d{}, engine::transform::Transform{});
 
   WeaponProjectileData shot;
   shot.ammunition = si::ProjectileType::blast(si::Faction::Ally);

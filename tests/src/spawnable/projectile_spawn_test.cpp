@@ -10,7 +10,7 @@
 
 #include "engine/ecs/ecs.hpp"
 #include "engine/physics/components.hpp"
-#include "engine/render/transform.hpp"
+#include "engine/transform/transform.hpp"
 #include "engine/sprite/sprite.hpp"
 #include "src/spawnable/data_texts.hpp"
 #include "src/spawnable/projectile/spawn.hpp"
@@ -49,7 +49,7 @@ WeaponProjectileData shot(ProjectileType ammunition, std::uint64_t count) {
   return s;
 }
 
-FireWeaponEvent fire(ecs::Entity source, WeaponProjectileData s, engine::render::Transform at,
+FireWeaponEvent fire(ecs::Entity source, WeaponProjectileData s, engine::transform::Transform at,
                      glm::vec2 firer_velocity = {0.0f, 0.0f}) {
   FireWeaponEvent e;
   e.source_transform = at;
@@ -112,7 +112,7 @@ TEST(ProjectileSpawn, OneSoundPerShotAndCountProjectiles) {
 
 TEST(ProjectileSpawn, ProjectilesStartAtTheMuzzleTurnedAndCarriedByTheFirer) {
   Range range;
-  engine::render::Transform firer = engine::render::Transform::from_xyz(100.0f, 50.0f, 7.0f);
+  engine::transform::Transform firer = engine::transform::Transform::from_xyz(100.0f, 50.0f, 7.0f);
   firer.rotation = glm::angleAxis(std::numbers::pi_v<float> / 2.0f, glm::vec3(0.0f, 0.0f, 1.0f));
   WeaponProjectileData s = shot(ProjectileType::blast(Faction::Enemy), 3);
   s.size = 2.0f;
@@ -123,7 +123,7 @@ TEST(ProjectileSpawn, ProjectilesStartAtTheMuzzleTurnedAndCarriedByTheFirer) {
   const float g = 3.14159f / 9.0f;
   for (std::size_t i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
-    const auto& t = range.get<engine::render::Transform>(projectiles[i]);
+    const auto& t = range.get<engine::transform::Transform>(projectiles[i]);
     EXPECT_NEAR(t.translation.x, 140.0f, 1e-3f) << "the muzzle (0, -40) turned a quarter";
     EXPECT_NEAR(t.translation.y, 50.0f, 1e-3f);
     EXPECT_EQ(t.translation.z, 20.0f) << "the kind's depth, not the firer's";
@@ -175,7 +175,7 @@ TEST(ProjectileSpawn, KindAndFactionDecideBodyGroupsLookAndLifetime) {
     EXPECT_EQ(w.get<physics::RigidBody>(p), physics::RigidBody::dynamic());
     EXPECT_TRUE(w.get<physics::LockedAxes>(p).rotation_locked);
     EXPECT_EQ(w.get<physics::Collider>(p), physics::Collider::cuboid(2.0f, 2.0f));
-    EXPECT_EQ(w.get<engine::render::Transform>(p).translation.z, c.z);
+    EXPECT_EQ(w.get<engine::transform::Transform>(p).translation.z, c.z);
     EXPECT_TRUE(w.has<zephyrion_interface::states::GameCleanup>(p));
     EXPECT_EQ(w.get<zephyrion_interface::Name>(p).value, c.name);
     EXPECT_EQ(w.get<engine::sprite::Sprite>(p).tint, engine::render::Color::srgb(c.glow, c.glow, c.glow, 1.0f));
@@ -217,15 +217,15 @@ TEST(ProjectileSpawn, GroupsLetOnlyOtherFactionsAndShipsMeet) {
 
 TEST(ProjectileSpawn, AShotWhoseFirerIsGoneStillFliesFromWhereItWasFired) {
   Range range;
-  const ecs::Entity firer = range.h.world().spawn(engine::render::Transform::from_xyz(30.0f, 40.0f, 0.0f));
-  const auto at = range.h.world().get<engine::render::Transform>(firer);
+  const ecs::Entity firer = range.h.world().spawn(engine::transform::Transform::from_xyz(30.0f, 40.0f, 0.0f));
+  const auto at = range.h.world().get<engine::transform::Transform>(firer);
   range.send(fire(firer, shot(ProjectileType::blast(Faction::Enemy), 2), at));
   range.h.world().despawn(firer);  // destroyed in the frame it fired
   range.h.frames(1);
   const auto projectiles = range.projectiles();
   ASSERT_EQ(projectiles.size(), 2u);
   for (ecs::Entity p : projectiles) {
-    EXPECT_EQ(glm::vec2(range.get<engine::render::Transform>(p).translation), glm::vec2(30.0f, 0.0f));
+    EXPECT_EQ(glm::vec2(range.get<engine::transform::Transform>(p).translation), glm::vec2(30.0f, 0.0f));
     EXPECT_EQ(range.get<si::ProjectileComponent>(p).source, firer) << "hits are still credited to it";
   }
 }

@@ -137,7 +137,7 @@ TEST(RandomSpread, FactorsNeverReachTheEndOfTheirRange) {
 }
 
 TEST(SpawnPoint, LocalOffsetsTurnWithTheFirer) {
-  engine::render::Transform firer = engine::render::Transform::from_xyz(100.0f, 50.0f, 3.0f);
+  engine::transform::Transform firer = engine::transform::Transform::from_xyz(100.0f, 50.0f, 3.0f);
   EXPECT_EQ(spawn_point(SpawnPosition::global({7.0f, 8.0f}), firer), glm::vec2(7.0f, 8.0f));
   EXPECT_EQ(spawn_point(SpawnPosition::local({0.0f, -40.0f}), firer), glm::vec2(100.0f, 10.0f));
   firer.rotation = glm::angleAxis(std::numbers::pi_v<float> / 2.0f, glm::vec3(0.0f, 0.0f, 1.0f));

@@ -8,7 +8,7 @@
 
 #include "engine/ecs/ecs.hpp"
 #include "engine/physics/components.hpp"
-#include "engine/render/transform.hpp"
+#include "engine/transform/transform.hpp"
 #include "src/weapon/plugin.hpp"
 #include "tests/support/headless_app.hpp"
 #include "zephyrion_interface/src/spawnable.hpp"
@@ -66,7 +66,7 @@ struct Armory {
   }
   ecs::Entity armed(std::vector<WeaponData> weapons, glm::vec2 velocity = {0.0f, 0.0f}) {
     return h.world().spawn(WeaponsComponent::from_data(std::move(weapons)),
-                           engine::render::Transform::from_xyz(5.0f, 6.0f, 1.0f),
+                           engine::transform::Transform::from_xyz(5.0f, 6.0f, 1.0f),
                            engine::physics::Velocity{velocity, 0.0f});
   }
   void run(int frames) {
@@ -136,14 +136,14 @@ TEST(WeaponTimers, TheFireEventCarriesTheFirerAndItsMotion) {
   WeaponData w = weapon(0.25f, 0.0f);
   w.projectile_data.count = 6;  // differs from the capacity (2)
   const ecs::Entity mob = armory.armed({w}, {0.0f, -50.0f});
-  armory.h.world().get_mut<engine::render::Transform>(mob).rotation =
+  armory.h.world().get_mut<engine::transform::Transform>(mob).rotation =
       glm::angleAxis(1.5708f, glm::vec3(0.0f, 0.0f, 1.0f));
   armory.run(2);
   ASSERT_EQ(armory.fired.size(), 1u);
   const FireWeaponEvent& e = armory.fired[0];
   EXPECT_EQ(e.source_entity, mob);
   EXPECT_EQ(e.source_transform.translation, glm::vec3(5.0f, 6.0f, 1.0f));
-  EXPECT_EQ(e.source_transform.rotation, armory.h.world().get<engine::render::Transform>(mob).rotation);
+  EXPECT_EQ(e.source_transform.rotation, armory.h.world().get<engine::transform::Transform>(mob).rotation);
   EXPECT_EQ(e.weapon_projectile_data, w.projectile_data);
   EXPECT_EQ(e.weapon_projectile_data.count, 6u);
   EXPECT_EQ(e.initial_motion.linvel, glm::vec2(0.0f, -50.0f));
@@ -174,7 +174,7 @@ TEST(WeaponTimers, WeaponsOfOneOwnerFireIndependentlyInListOrder) {
 TEST(WeaponTimers, NothingFiresWithoutABodyOutsidePlayOrWhilePaused) {
   Armory armory;
   const ecs::Entity bodiless =
-      armory.h.world().spawn(WeaponsComponent::from_data({weapon(0.0f, 0.0f)}), engine::render::Transform{});
+      armory.h.world().spawn(WeaponsComponent::from_data({weapon(0.0f, 0.0f)}), engine::transform::Transform{});
   armory.run(5);
   EXPECT_TRUE(armory.fired.empty()) << "an entity without a velocity is not visited";
   EXPECT_FALSE(armory.h.world().get<WeaponsComponent>(bodiless).weapons[0].initial_timer.finished());

@@ -15,7 +15,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/render/transform.hpp"
+#include "engine/transform/transform.hpp"
 #include "zephyrion_interface/src/spawnable/kinds.hpp"
 #include "zephyrion_interface/src/spawnable/movement.hpp"
 
@@ -23,7 +23,7 @@ namespace zephyrion_interface::spawnable {
 
 struct SpawnEffectEvent {
   EffectType effect_type;
-  engine::render::Transform transform;
+  engine::transform::Transform transform;
   InitialMotion initial_motion;
   std::optional<std::string> text;
 };

@@ -38,7 +38,7 @@ std::unordered_set<Entity> segments_hanging_from(Entity root, const std::vector<
 
 void mob_segment_execute_behavior_system(
     engine::ecs::Commands commands, engine::ecs::EventReader<coll::SortedCollisionEvent> collisions,
-    engine::ecs::Query<Entity, engine::ecs::Mut<MobSegmentComponent>, const engine::render::Transform&,
+    engine::ecs::Query<Entity, engine::ecs::Mut<MobSegmentComponent>, const engine::transform::Transform&,
                        engine::ecs::Mut<engine::physics::ImpulseJoint>,
                        const zephyrion_interface::health::HealthComponent&,
                        engine::ecs::OptMut<zephyrion_interface::weapon::WeaponsComponent>>

@@ -26,7 +26,7 @@
 
 #include "engine/ecs/ecs.hpp"
 #include "engine/physics/components.hpp"
-#include "engine/render/transform.hpp"
+#include "engine/transform/transform.hpp"
 #include "engine/time/time.hpp"
 #include "src/loot/loot.hpp"
 #include "src/spawnable/mob/mob_segment/mob_segment_component.hpp"
@@ -46,7 +46,7 @@ namespace zephyrion::spawnable::mob::mob_segment {
 
 void mob_segment_execute_behavior_system(
     engine::ecs::Commands commands, engine::ecs::EventReader<zephyrion_interface::collision::SortedCollisionEvent> collisions,
-    engine::ecs::Query<engine::ecs::Entity, engine::ecs::Mut<MobSegmentComponent>, const engine::render::Transform&,
+    engine::ecs::Query<engine::ecs::Entity, engine::ecs::Mut<MobSegmentComponent>, const engine::transform::Transform&,
                        engine::ecs::Mut<engine::physics::ImpulseJoint>,
                        const zephyrion_interface::health::HealthComponent&,
                        engine::ecs::OptMut<zephyrion_interface::weapon::WeaponsComponent>>

@@ -6,7 +6,7 @@
 #include <spdlog/spdlog.h>
 
 #include "engine/render/components.hpp"
-#include "engine/render/transform.hpp"
+#include "engine/transform/transform.hpp"
 #include "engine/sprite/sprite.hpp"
 #include "src/spawnable/mob/body.hpp"
 #include "zephyrion_interface/src/animation.hpp"
@@ -61,7 +61,7 @@ void spawn_mob_segment(const sp::MobSegmentType& kind, engine::ecs::Entity paren
   const float scale = parameters.sprite_scale;
   const assets::SpriteSheet sheet = mob_assets.get_mob_segment_sheet(kind);
 
-  render::Transform transform = render::Transform::from_xyz(position.x, position.y, data.z_level);
+  engine::transform::Transform transform = engine::transform::Transform::from_xyz(position.x, position.y, data.z_level);
   transform.scale = {scale, scale, 1.0f};
 
   sp::SpawnableComponent spawnable;
@@ -69,7 +69,7 @@ void spawn_mob_segment(const sp::MobSegmentType& kind, engine::ecs::Entity paren
 
   engine::ecs::EntityCommands segment = commands.spawn();
   segment.insert(physics::ImpulseJoint{parent, joint}, engine::sprite::Sprite{sheet.image},
-                 engine::sprite::TextureAtlas{sheet.layout, 0}, transform, render::Visibility::Inherited,
+                 engine::sprite::TextureAtlas{sheet.layout, 0}, transform, engine::transform::Visibility::Inherited,
                  zephyrion_interface::animation::AnimationComponent::from_data(data.animation),
                  physics::RigidBody::dynamic(), mob_collider(data.colliders), mob_friction(), mob_restitution(),
                  mob_collision_groups(), MobSegmentComponent::from_data(data),

@@ -15,7 +15,7 @@
 #include "engine/ecs/hierarchy.hpp"
 #include "engine/physics/components.hpp"
 #include "engine/render/color.hpp"
-#include "engine/render/transform.hpp"
+#include "engine/transform/transform.hpp"
 #include "engine/sprite/sprite.hpp"
 #include "src/sets.hpp"
 #include "src/spawnable/consumable/behavior.hpp"
@@ -34,7 +34,7 @@ namespace {
 namespace ecs = engine::ecs;
 namespace physics = engine::physics;
 namespace si = zephyrion_interface::spawnable;
-using engine::render::Transform;
+using engine::transform::Transform;
 using si::ConsumableComponent;
 using si::ConsumableEffect;
 using si::ConsumableType;

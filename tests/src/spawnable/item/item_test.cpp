@@ -14,7 +14,7 @@
 #include "engine/ecs/ecs.hpp"
 #include "engine/physics/components.hpp"
 #include "engine/render/color.hpp"
-#include "engine/render/transform.hpp"
+#include "engine/transform/transform.hpp"
 #include "engine/sprite/sprite.hpp"
 #include "src/spawnable/item/behavior.hpp"
 #include "src/spawnable/item/item_data.hpp"
@@ -38,7 +38,7 @@ namespace {
 namespace ecs = engine::ecs;
 namespace physics = engine::physics;
 namespace si = zephyrion_interface::spawnable;
-using engine::render::Transform;
+using engine::transform::Transform;
 using si::ItemType;
 using zephyrion_interface::collision::PlayerToItemIntersection;
 using zephyrion_interface::collision::SortedCollisionEvent;

@@ -1,6 +1,6 @@
-#include "engine/render/transform.hpp"
+#include "engine/transform/transform.hpp"
 
-namespace engine::render {
+namespace engine::transform {
 
 glm::mat4 Transform::matrix() const {
   const glm::quat& q = rotation;
@@ -17,4 +17,4 @@ glm::mat4 Transform::matrix() const {
   return m;
 }
 
-}  // namespace engine::render
+}  // namespace engine::transform

@@ -1,5 +1,8 @@
 #pragma once
-// A translation / rotation / scale triple and its matrix.
+// Where an entity is: its `Transform` (translation / rotation / scale)
+// relative to its `Parent` (engine/ecs/hierarchy.hpp), and the
+// `GlobalTransform` that `propagate_transforms` (propagate.hpp) works out
+// from the whole chain. An entity without `Transform` counts as the identity.
 //
 // The rotation quaternion is used exactly as given: it is NOT renormalised, so
 // a quaternion whose components were written directly (the camera shake writes
@@ -11,7 +14,7 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
-namespace engine::render {
+namespace engine::transform {
 
 struct Transform {
   glm::vec3 translation{0.0F};
@@ -23,4 +26,11 @@ struct Transform {
   glm::mat4 matrix() const;
 };
 
-}  // namespace engine::render
+// The entity's place in the world: the product of its ancestors' matrices and
+// its own. Written by propagate_transforms.
+struct GlobalTransform {
+  glm::mat4 matrix{1.0F};
+  bool operator==(const GlobalTransform&) const = default;
+};
+
+}  // namespace engine::transform
