@@ -9,9 +9,9 @@
 // What draws:
 // - a camera: `Camera` (camera.hpp) plus `Camera2d` or `Camera3d`, which also
 //   sets the camera's kind; the camera stands at its GlobalTransform;
-// - a sprite: `engine::sprite::Sprite`, with `engine::sprite::TextureAtlas`
-//   one frame of an atlas layout (engine/sprite/sprite.hpp); an index past the
-//   layout's last frame draws nothing and logs a warning once;
+// - a sprite: `Sprite`, with `TextureAtlas` one frame of an atlas layout
+//   (sprite.hpp); an index past the layout's last frame draws nothing and
+//   logs a warning once;
 // - world-space text: `Text2d`;
 // - a mesh: `Mesh3d` with `MeshMaterial3d` (both assets: `Assets<MeshData>`,
 //   `Assets<StandardMaterial>`); a glTF scene: `SceneRoot`;

@@ -6,7 +6,7 @@
 #include "engine/ecs/ecs.hpp"
 #include "engine/render/components.hpp"
 #include "engine/render/light.hpp"
-#include "engine/sprite/sprite.hpp"
+#include "engine/render/sprite.hpp"
 #include "engine/transform/propagate.hpp"
 #include "engine/transform/transform.hpp"
 #include "engine/transform/visibility.hpp"
@@ -75,7 +75,7 @@ void render_world(ecs::World& world) {
   }
   {
     const auto* layouts = world.try_resource<assets::Assets<AtlasLayout>>();
-    ecs::Query<const sprite::Sprite&, ecs::Opt<sprite::TextureAtlas>, ecs::Opt<GlobalTransform>,
+    ecs::Query<const Sprite&, ecs::Opt<TextureAtlas>, ecs::Opt<GlobalTransform>,
                ecs::Opt<InheritedVisibility>>
         q(world, 0, now);
     for (auto [sprite, atlas, global, visible] : q) {

@@ -16,7 +16,7 @@
 #include "engine/render/components.hpp"
 #include "engine/render/plugin.hpp"
 #include "engine/render/texture.hpp"
-#include "engine/sprite/sprite.hpp"
+#include "engine/render/sprite.hpp"
 #include "engine/ui/systems.hpp"
 #include "engine/window/plugin.hpp"
 
@@ -41,7 +41,7 @@ struct FrameLookup {
 };
 
 FrameLookup frame_of(const ecs::World& world, ecs::Entity e) {
-  const auto* atlas = world.try_get<sprite::TextureAtlas>(e);
+  const auto* atlas = world.try_get<engine::render::TextureAtlas>(e);
   if (atlas == nullptr) return {};
   const auto* layouts = world.try_resource<assets::Assets<render::AtlasLayout>>();
   const render::AtlasLayout* layout = layouts != nullptr ? layouts->get(atlas->layout) : nullptr;

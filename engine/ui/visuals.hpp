@@ -4,7 +4,7 @@
 //
 //   BackgroundColor  a flat colour filling the border box (transparent: none)
 //   ImageNode        a picture stretched over the border box, multiplied by
-//                    `tint`; with an `engine::sprite::TextureAtlas` on the same
+//                    `tint`; with an `engine::render::TextureAtlas` on the same
 //                    entity only that frame of the sheet is shown (the sprite
 //                    animation steps `index` like on any sprite sheet)
 //   TextNode         one text section: value, font, size in pixels, colour and

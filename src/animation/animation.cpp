@@ -33,7 +33,7 @@ void animate_sprite_system(
     engine::ecs::Res<engine::time::Time> time,
     engine::ecs::Res<engine::assets::Assets<engine::render::AtlasLayout>> layouts,
     engine::ecs::Query<engine::ecs::Entity, engine::ecs::Mut<AnimationComponent>,
-                       engine::ecs::Mut<engine::sprite::TextureAtlas>>
+                       engine::ecs::Mut<engine::render::TextureAtlas>>
         animated,
     engine::ecs::EventWriter<AnimationCompletedEvent> completed) {
   const auto delta = time->delta();

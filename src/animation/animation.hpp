@@ -1,7 +1,7 @@
 // Sprite-sheet animation.
 //
 // An entity is animated when it carries an `AnimationComponent` and an
-// `engine::sprite::TextureAtlas`. `animate_sprite_system` advances each
+// `engine::render::TextureAtlas`. `animate_sprite_system` advances each
 // entity's timer by the frame time; when the timer completed at least one
 // period it makes exactly one step (the timer keeps the remainder, so an
 // animation never moves more than one frame per rendered frame):
@@ -25,7 +25,7 @@
 #include "engine/assets/assets.hpp"
 #include "engine/ecs/ecs.hpp"
 #include "engine/render/atlas.hpp"
-#include "engine/sprite/sprite.hpp"
+#include "engine/render/sprite.hpp"
 #include "engine/time/time.hpp"
 #include "zephyrion_interface/src/animation.hpp"
 
@@ -47,7 +47,7 @@ void animate_sprite_system(
     engine::ecs::Res<engine::time::Time> time,
     engine::ecs::Res<engine::assets::Assets<engine::render::AtlasLayout>> layouts,
     engine::ecs::Query<engine::ecs::Entity, engine::ecs::Mut<AnimationComponent>,
-                       engine::ecs::Mut<engine::sprite::TextureAtlas>>
+                       engine::ecs::Mut<engine::render::TextureAtlas>>
         animated,
     engine::ecs::EventWriter<AnimationCompletedEvent> completed);
 

@@ -7,7 +7,7 @@
 
 #include "engine/physics/components.hpp"
 #include "engine/transform/transform.hpp"
-#include "engine/sprite/sprite.hpp"
+#include "engine/render/sprite.hpp"
 #include "src/player/abilities.hpp"
 #include "zephyrion_interface/src/health.hpp"
 #include "zephyrion_interface/src/name.hpp"
@@ -66,7 +66,7 @@ void spawn_players_system(engine::ecs::Commands commands,
     PlayerBundle bundle = PlayerBundle::from_character(*character, id);
 
     auto ship = commands.spawn(
-        engine::sprite::Sprite{.image = images->get_asset(character->character_type)}, physics::RigidBody::dynamic(),
+        engine::render::Sprite{.image = images->get_asset(character->character_type)}, physics::RigidBody::dynamic(),
         physics::LockedAxes::rotation(), transform, PlayerActionState{}, std::move(map),
         physics::Collider::cuboid(character->collider_dimensions.x * s / 2.0f,
                                   character->collider_dimensions.y * s / 2.0f),
@@ -94,7 +94,7 @@ void spawn_players_system(engine::ecs::Commands commands,
         children.spawn(bundle.slot, bundle.cooldown, bundle.ability);
       }
       if (n >= 2) {
-        children.spawn(engine::sprite::Sprite{.image = images->get_outline_asset(character->character_type),
+        children.spawn(engine::render::Sprite{.image = images->get_outline_asset(character->character_type),
                                               .tint = slot == 0 ? kPlayerOneOutline : kPlayerTwoOutline},
                        Transform::from_xyz(0.0f, 0.0f, 0.1f));
       }

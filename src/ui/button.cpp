@@ -3,7 +3,7 @@
 #include <spdlog/spdlog.h>
 
 #include "engine/render/color.hpp"
-#include "engine/sprite/sprite.hpp"
+#include "engine/render/sprite.hpp"
 #include "engine/ui/interaction.hpp"
 #include "engine/ui/visuals.hpp"
 
@@ -122,7 +122,7 @@ void spawn_button(engine::ecs::ChildBuilder& parent, const assets::UiAssets& ui_
   button.with_children([&](engine::ecs::ChildBuilder& b) {
     engine::ecs::EntityCommands image =
         b.spawn(image_style(kind), engine::ui::ImageNode{look.image, engine::render::kWhite},
-                engine::sprite::TextureAtlas{look.layout, 0});
+                engine::render::TextureAtlas{look.layout, 0});
     image.with_children([&](engine::ecs::ChildBuilder& inner) {
       if (!label.empty()) {
         inner.spawn(Style{}, engine::ui::TextNode{std::string(label), font, 30.0f, Color::linear(0, 0, 0, 1),
@@ -138,7 +138,7 @@ void spawn_button(engine::ecs::ChildBuilder& parent, const assets::UiAssets& ui_
           Style s;
           s.margin = {engine::ui::Vw(0.5f), engine::ui::Vw(0.5f), Px(0), Px(0)};
           icon_row.spawn(s, engine::ui::ImageNode{icon.image, engine::render::kWhite},
-                         engine::sprite::TextureAtlas{icon.layout, 0});
+                         engine::render::TextureAtlas{icon.layout, 0});
         }
       });
     });

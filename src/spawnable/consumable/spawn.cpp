@@ -11,7 +11,7 @@
 #include "engine/random/random.hpp"
 #include "engine/render/color.hpp"
 #include "engine/transform/transform.hpp"
-#include "engine/sprite/sprite.hpp"
+#include "engine/render/sprite.hpp"
 #include "zephyrion_interface/src/animation.hpp"
 #include "zephyrion_interface/src/name.hpp"
 #include "zephyrion_interface/src/spawnable.hpp"
@@ -58,8 +58,8 @@ void spawn_consumable_system(engine::ecs::EventReader<si::SpawnConsumableEvent> 
     spawnable.deceleration = data.deceleration;
 
     auto entity = commands.spawn(
-        engine::sprite::Sprite{.image = sheets->get_image(request.consumable_type), .tint = tint},
-        engine::sprite::TextureAtlas{.layout = sheets->get_texture_atlas_layout(request.consumable_type), .index = 0},
+        engine::render::Sprite{.image = sheets->get_image(request.consumable_type), .tint = tint},
+        engine::render::TextureAtlas{.layout = sheets->get_texture_atlas_layout(request.consumable_type), .index = 0},
         zephyrion_interface::animation::AnimationComponent::from_data(data.animation),
         engine::physics::RigidBody::dynamic(), engine::physics::LockedAxes::rotation(),
         engine::physics::Velocity{start.linvel, start.angvel}, transform,

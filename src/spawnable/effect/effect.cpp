@@ -92,9 +92,9 @@ void spawn_effect_system(engine::ecs::EventReader<SpawnEffectEvent> requests, en
     const si::Velocity velocity = si::initial_motion_velocity(request.initial_motion, rng);
     engine::transform::Transform transform = request.transform;
     transform.translation.z = data.z_level;
-    commands.spawn(engine::sprite::Sprite{.image = sheets->get_image(data.effect_type),
+    commands.spawn(engine::render::Sprite{.image = sheets->get_image(data.effect_type),
                                           .tint = bloom_tint(data.bloom_color, options->bloom_intensity)},
-                   engine::sprite::TextureAtlas{.layout = sheets->get_texture_atlas_layout(data.effect_type), .index = 0},
+                   engine::render::TextureAtlas{.layout = sheets->get_texture_atlas_layout(data.effect_type), .index = 0},
                    zephyrion_interface::animation::AnimationComponent::from_data(data.animation),
                    EffectComponent::from_data(data), still_spawnable(data.effect_type),
                    engine::physics::RigidBody::kinematic(), engine::physics::Velocity{velocity.linvel, velocity.angvel},
@@ -145,12 +145,12 @@ void spawn_text_effect_system(engine::ecs::EventReader<SpawnEffectEvent> request
 
 void despawn_after_animation_effect_behavior_system(
     engine::ecs::Res<engine::assets::Assets<engine::render::AtlasLayout>> layouts,
-    engine::ecs::Query<engine::ecs::Entity, const EffectComponent&, const engine::sprite::TextureAtlas&,
+    engine::ecs::Query<engine::ecs::Entity, const EffectComponent&, const engine::render::TextureAtlas&,
                        const zephyrion_interface::animation::AnimationComponent&>
         effects,
     engine::ecs::Commands commands) {
   effects.for_each([&](engine::ecs::Entity entity, const EffectComponent& effect,
-                       const engine::sprite::TextureAtlas& atlas,
+                       const engine::render::TextureAtlas& atlas,
                        const zephyrion_interface::animation::AnimationComponent& animation) {
     const bool has = std::any_of(effect.behaviors.begin(), effect.behaviors.end(), [](const EffectBehavior& b) {
       return std::holds_alternative<effect_behavior::DespawnAfterAnimation>(b);
@@ -203,12 +203,12 @@ void fade_out_text_effect_behavior_system(
 
 void fade_out_sprite_effect_behavior_system(
     engine::ecs::Res<engine::time::Time> time,
-    engine::ecs::Query<engine::ecs::Entity, engine::ecs::Mut<EffectComponent>, engine::ecs::Mut<engine::sprite::Sprite>>
+    engine::ecs::Query<engine::ecs::Entity, engine::ecs::Mut<EffectComponent>, engine::ecs::Mut<engine::render::Sprite>>
         effects,
     engine::ecs::Commands commands) {
   const engine::time::Duration delta = time->delta();
   effects.for_each([&](engine::ecs::Entity entity, engine::ecs::Mut<EffectComponent> effect,
-                       engine::ecs::Mut<engine::sprite::Sprite> sprite) {
+                       engine::ecs::Mut<engine::render::Sprite> sprite) {
     if (!has_fade_out(effect.read())) return;
     if (run_fade_out(*effect, delta, [&](float alpha) { sprite->tint.a = alpha; })) {
       commands.entity(entity).despawn_recursive();
@@ -220,18 +220,18 @@ void fade_out_despawn_after_animation_effect_behavior_system(
     engine::ecs::Res<engine::time::Time> time,
     engine::ecs::Res<engine::assets::Assets<engine::render::AtlasLayout>> layouts,
     engine::ecs::EventReader<zephyrion_interface::animation::AnimationCompletedEvent> completed,
-    engine::ecs::Query<engine::ecs::Entity, engine::ecs::Mut<EffectComponent>, engine::ecs::Mut<engine::sprite::Sprite>,
+    engine::ecs::Query<engine::ecs::Entity, engine::ecs::Mut<EffectComponent>, engine::ecs::Mut<engine::render::Sprite>,
                        const zephyrion_interface::animation::AnimationComponent&,
-                       const engine::sprite::TextureAtlas&>
+                       const engine::render::TextureAtlas&>
         effects,
     engine::ecs::Commands commands) {
   std::unordered_set<engine::ecs::Entity> wrapped;
   completed.for_each([&](const zephyrion_interface::animation::AnimationCompletedEvent& e) { wrapped.insert(e.entity); });
   const engine::time::Duration delta = time->delta();
   effects.for_each([&](engine::ecs::Entity entity, engine::ecs::Mut<EffectComponent> effect,
-                       engine::ecs::Mut<engine::sprite::Sprite> sprite,
+                       engine::ecs::Mut<engine::render::Sprite> sprite,
                        const zephyrion_interface::animation::AnimationComponent& animation,
-                       const engine::sprite::TextureAtlas& atlas) {
+                       const engine::render::TextureAtlas& atlas) {
     const auto& behaviors = effect.read().behaviors;
     const auto first = std::find_if(behaviors.begin(), behaviors.end(), [](const EffectBehavior& b) {
       return std::holds_alternative<effect_behavior::FadeOutAndDespawnAfterAnimation>(b);

@@ -39,7 +39,7 @@
 #include "engine/ecs/ecs.hpp"
 #include "engine/render/atlas.hpp"
 #include "engine/render/components.hpp"
-#include "engine/sprite/sprite.hpp"
+#include "engine/render/sprite.hpp"
 #include "engine/time/time.hpp"
 #include "engine/time/timer.hpp"
 #include "src/assets/effect.hpp"
@@ -90,7 +90,7 @@ void spawn_text_effect_system(engine::ecs::EventReader<zephyrion_interface::spaw
 
 void despawn_after_animation_effect_behavior_system(
     engine::ecs::Res<engine::assets::Assets<engine::render::AtlasLayout>> layouts,
-    engine::ecs::Query<engine::ecs::Entity, const EffectComponent&, const engine::sprite::TextureAtlas&,
+    engine::ecs::Query<engine::ecs::Entity, const EffectComponent&, const engine::render::TextureAtlas&,
                        const zephyrion_interface::animation::AnimationComponent&>
         effects,
     engine::ecs::Commands commands);
@@ -103,7 +103,7 @@ void fade_out_text_effect_behavior_system(
 
 void fade_out_sprite_effect_behavior_system(
     engine::ecs::Res<engine::time::Time> time,
-    engine::ecs::Query<engine::ecs::Entity, engine::ecs::Mut<EffectComponent>, engine::ecs::Mut<engine::sprite::Sprite>>
+    engine::ecs::Query<engine::ecs::Entity, engine::ecs::Mut<EffectComponent>, engine::ecs::Mut<engine::render::Sprite>>
         effects,
     engine::ecs::Commands commands);
 
@@ -111,9 +111,9 @@ void fade_out_despawn_after_animation_effect_behavior_system(
     engine::ecs::Res<engine::time::Time> time,
     engine::ecs::Res<engine::assets::Assets<engine::render::AtlasLayout>> layouts,
     engine::ecs::EventReader<zephyrion_interface::animation::AnimationCompletedEvent> completed,
-    engine::ecs::Query<engine::ecs::Entity, engine::ecs::Mut<EffectComponent>, engine::ecs::Mut<engine::sprite::Sprite>,
+    engine::ecs::Query<engine::ecs::Entity, engine::ecs::Mut<EffectComponent>, engine::ecs::Mut<engine::render::Sprite>,
                        const zephyrion_interface::animation::AnimationComponent&,
-                       const engine::sprite::TextureAtlas&>
+                       const engine::render::TextureAtlas&>
         effects,
     engine::ecs::Commands commands);
 

@@ -12,7 +12,7 @@
 #include "engine/random/random.hpp"
 #include "engine/render/color.hpp"
 #include "engine/transform/transform.hpp"
-#include "engine/sprite/sprite.hpp"
+#include "engine/render/sprite.hpp"
 #include "zephyrion_interface/src/animation.hpp"
 #include "zephyrion_interface/src/name.hpp"
 #include "zephyrion_interface/src/spawnable.hpp"
@@ -52,8 +52,8 @@ void spawn_item_system(engine::ecs::EventReader<si::SpawnItemEvent> requests, en
     spawnable.deceleration = data.deceleration;
 
     auto entity = commands.spawn(
-        engine::sprite::Sprite{.image = sheets->item_placeholder_image, .tint = engine::render::kWhite},
-        engine::sprite::TextureAtlas{.layout = sheets->item_placeholder_layout, .index = 0},
+        engine::render::Sprite{.image = sheets->item_placeholder_image, .tint = engine::render::kWhite},
+        engine::render::TextureAtlas{.layout = sheets->item_placeholder_layout, .index = 0},
         zephyrion_interface::animation::AnimationComponent::from_data(data.animation),
         engine::physics::LockedAxes::rotation(), engine::physics::Velocity{start.linvel, start.angvel}, transform,
         engine::physics::RigidBody::dynamic(),

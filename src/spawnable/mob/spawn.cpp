@@ -8,7 +8,7 @@
 #include "engine/random/random.hpp"
 #include "engine/render/components.hpp"
 #include "engine/transform/transform.hpp"
-#include "engine/sprite/sprite.hpp"
+#include "engine/render/sprite.hpp"
 #include "src/spawnable/mob/body.hpp"
 #include "src/spawnable/mob/mob_component.hpp"
 #include "src/spawnable/mob/mob_segment/spawn.hpp"
@@ -82,7 +82,7 @@ engine::ecs::Entity spawn_mob(const sp::SpawnMobEvent& event, const MobsResource
   spawnable.angular_speed = data.angular_speed;
 
   engine::ecs::EntityCommands mob = commands.spawn();
-  mob.insert(engine::sprite::Sprite{sheet.image}, engine::sprite::TextureAtlas{sheet.layout, 0}, transform,
+  mob.insert(engine::render::Sprite{sheet.image}, engine::render::TextureAtlas{sheet.layout, 0}, transform,
              engine::transform::Visibility::Inherited, zephyrion_interface::animation::AnimationComponent::from_data(data.animation),
              physics::RigidBody::dynamic(), physics::Velocity{start.linvel, start.angvel},
              mob_collider(data.colliders), mob_friction(), mob_restitution(), mob_collision_groups(),
@@ -99,9 +99,9 @@ engine::ecs::Entity spawn_mob(const sp::SpawnMobEvent& event, const MobsResource
     if (thruster_sheet) {
       const float k = zephyrion_interface::game::sanitized_bloom_intensity(options.bloom_intensity);
       const sp::RgbaColor& bloom = data.thruster->bloom_color;
-      engine::sprite::Sprite sprite{thruster_sheet->image};
+      engine::render::Sprite sprite{thruster_sheet->image};
       sprite.tint = render::Color{bloom.red * k + 1.0f, bloom.green * k + 1.0f, bloom.blue * k + 1.0f, 1.0f};
-      mob.with_child(std::move(sprite), engine::sprite::TextureAtlas{thruster_sheet->layout, 0},
+      mob.with_child(std::move(sprite), engine::render::TextureAtlas{thruster_sheet->layout, 0},
                      engine::transform::Transform::from_xyz(0.0f, data.thruster->y_offset, -1.0f), engine::transform::Visibility::Inherited,
                      zephyrion_interface::animation::AnimationComponent::from_data(data.thruster->animation),
                      zephyrion_interface::Name{"Thruster"});

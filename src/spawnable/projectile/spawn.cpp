@@ -11,7 +11,7 @@
 #include "engine/random/random.hpp"
 #include "engine/render/color.hpp"
 #include "engine/transform/transform.hpp"
-#include "engine/sprite/sprite.hpp"
+#include "engine/render/sprite.hpp"
 #include "src/spawnable/projectile/spread.hpp"
 #include "zephyrion_interface/src/animation.hpp"
 #include "zephyrion_interface/src/name.hpp"
@@ -111,8 +111,8 @@ void spawn_projectile_system(engine::ecs::EventReader<FireWeaponEvent> fire_even
       component.projectile_type = data.projectile_type;
 
       auto entity = commands.spawn(
-          engine::sprite::Sprite{.image = image, .tint = tint},
-          engine::sprite::TextureAtlas{.layout = layout, .index = 0},
+          engine::render::Sprite{.image = image, .tint = tint},
+          engine::render::TextureAtlas{.layout = layout, .index = 0},
           zephyrion_interface::animation::AnimationComponent::from_data(data.animation),
           engine::physics::RigidBody::dynamic(), engine::physics::LockedAxes::rotation(),
           engine::physics::Velocity{start.linvel, start.angvel}, transform,

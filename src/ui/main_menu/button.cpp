@@ -81,7 +81,7 @@ void main_menu_button_selection_and_click_system(
     engine::ecs::Query<const engine::input::ActionState<MenuAction>&,
                        engine::ecs::With<zephyrion_interface::input::MainMenuExplorer>>
         menu_input,
-    engine::ecs::Query<engine::ecs::Mut<engine::sprite::TextureAtlas>, engine::ecs::Mut<engine::ui::Style>> images,
+    engine::ecs::Query<engine::ecs::Mut<engine::render::TextureAtlas>, engine::ecs::Mut<engine::ui::Style>> images,
     engine::ecs::Local<MainMenuUIState> state,
     engine::ecs::EventWriter<PlaySoundEffectEvent> sounds,
     engine::ecs::EventWriter<ButtonActionComponent> activations) {

@@ -39,7 +39,7 @@
 
 #include "engine/ecs/ecs.hpp"
 #include "engine/input/action_state.hpp"
-#include "engine/sprite/sprite.hpp"
+#include "engine/render/sprite.hpp"
 #include "engine/ui/interaction.hpp"
 #include "engine/ui/style.hpp"
 #include "zephyrion_interface/src/audio.hpp"
@@ -91,7 +91,7 @@ void main_menu_button_selection_and_click_system(
     engine::ecs::Query<const engine::input::ActionState<zephyrion_interface::input::MenuAction>&,
                        engine::ecs::With<zephyrion_interface::input::MainMenuExplorer>>
         menu_input,
-    engine::ecs::Query<engine::ecs::Mut<engine::sprite::TextureAtlas>, engine::ecs::Mut<engine::ui::Style>> images,
+    engine::ecs::Query<engine::ecs::Mut<engine::render::TextureAtlas>, engine::ecs::Mut<engine::ui::Style>> images,
     engine::ecs::Local<MainMenuUIState> state,
     engine::ecs::EventWriter<zephyrion_interface::audio::PlaySoundEffectEvent> sounds,
     engine::ecs::EventWriter<ButtonActionComponent> activations);

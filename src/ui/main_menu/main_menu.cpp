@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "engine/sprite/sprite.hpp"
+#include "engine/render/sprite.hpp"
 #include "engine/ui/style.hpp"
 #include "engine/ui/visuals.hpp"
 #include "src/ui/button.hpp"
@@ -53,7 +53,7 @@ void setup_main_menu_system(engine::ecs::Commands commands,
         r.spawn(column).with_children([&](engine::ecs::ChildBuilder& c) {
           c.spawn(half).with_children([&](engine::ecs::ChildBuilder& top) {
             top.spawn(logo, engine::ui::ImageNode{a.zephyrion_logo_image, engine::render::kWhite},
-                      engine::sprite::TextureAtlas{a.zephyrion_logo_layout, 0},
+                      engine::render::TextureAtlas{a.zephyrion_logo_layout, 0},
                       zephyrion_interface::animation::AnimationComponent::make(
                           0.1f, zephyrion_interface::animation::AnimationDirection::forward()),
                       MainMenuLogo{});

@@ -10,7 +10,7 @@
 #include "engine/render/plugin.hpp"
 #include "engine/render/readback.hpp"
 #include "engine/transform/transform.hpp"
-#include "engine/sprite/sprite.hpp"
+#include "engine/render/sprite.hpp"
 #include "tests/support/gl_context.hpp"
 
 namespace engine::render {
@@ -45,7 +45,7 @@ TEST_F(RenderPluginTest, DrawsAtlasSpritesOfAHierarchyThroughTheRenderSchedule) 
   const ecs::Entity parent = world.spawn(parent_t);
   Transform child_t = at(0.0F, -5.0F);
   child_t.scale = {2.0F, 2.0F, 1.0F};
-  const ecs::Entity sprite = world.spawn(child_t, sprite::Sprite{image}, sprite::TextureAtlas{layout, 1});
+  const ecs::Entity sprite = world.spawn(child_t, engine::render::Sprite{image}, engine::render::TextureAtlas{layout, 1});
   ecs::set_parent(world, sprite, parent);
 
   app.update();
@@ -54,15 +54,15 @@ TEST_F(RenderPluginTest, DrawsAtlasSpritesOfAHierarchyThroughTheRenderSchedule) 
   EXPECT_EQ(img.pixel(42, 37)[0], 0);
   EXPECT_EQ(img.pixel(5, 5)[2], 255) << "the clear colour";
 
-  world.get_mut<sprite::TextureAtlas>(sprite).index = 0;
+  world.get_mut<engine::render::TextureAtlas>(sprite).index = 0;
   app.update();
   EXPECT_EQ(read_framebuffer_rgba8({64, 64}).pixel(42, 37)[0], 255) << "frame 0 (red)";
 
-  world.get_mut<sprite::TextureAtlas>(sprite).index = 7;  // past the end: skipped with a warning
+  world.get_mut<engine::render::TextureAtlas>(sprite).index = 7;  // past the end: skipped with a warning
   app.update();
   EXPECT_EQ(read_framebuffer_rgba8({64, 64}).pixel(42, 37)[2], 255);
 
-  world.get_mut<sprite::TextureAtlas>(sprite).index = 1;
+  world.get_mut<engine::render::TextureAtlas>(sprite).index = 1;
   world.insert(parent, Visibility::Hidden);
   app.update();
   EXPECT_EQ(read_framebuffer_rgba8({64, 64}).pixel(42, 37)[2], 255) << "hidden with its parent";

@@ -14,7 +14,7 @@
 #include "engine/ecs/hierarchy.hpp"
 #include "engine/ecs/world.hpp"
 #include "engine/render/font.hpp"
-#include "engine/sprite/sprite.hpp"
+#include "engine/render/sprite.hpp"
 #include "engine/ui/systems.hpp"
 
 namespace engine::ui {
@@ -83,14 +83,14 @@ TEST(UiContent, ImagesSizeTheirNodesFromTheFrameOrThePictureOnceLoaded) {
   const Entity root = f.node(sized(Percent(100), Percent(100)));
   const Entity framed = f.node(Style{}, root);
   f.world.insert(framed, ImageNode{sheet});
-  f.world.insert(framed, sprite::TextureAtlas{grid, 5});
+  f.world.insert(framed, engine::render::TextureAtlas{grid, 5});
   const Entity whole = f.node(Style{}, root);
   f.world.insert(whole, ImageNode{sheet});
   const Entity missing = f.node(Style{}, root);
   f.world.insert(missing, ImageNode{assets::Handle<assets::Image>{}});
   const Entity past_end = f.node(Style{}, root);
   f.world.insert(past_end, ImageNode{sheet});
-  f.world.insert(past_end, sprite::TextureAtlas{grid, 16});
+  f.world.insert(past_end, engine::render::TextureAtlas{grid, 16});
   f.world.get_mut<Style>(root).align_items = AlignItems::Start;
   f.frame();
 
@@ -141,7 +141,7 @@ TEST(UiDraws, NodesBecomeQuadsAndTextsInDrawOrder) {
   f.world.insert(invisible, BackgroundColor{render::kTransparent});
   const Entity button = f.node(sized(Px(200), Px(50)), root);
   f.world.insert(button, ImageNode{sheet, render::Color::linear(1, 0, 0, 1)});
-  f.world.insert(button, sprite::TextureAtlas{grid, 5});
+  f.world.insert(button, engine::render::TextureAtlas{grid, 5});
   Style centred = sized(Px(200), Auto);
   const Entity label = f.node(centred, root);
   f.world.insert(label, TextNode{"Go", font, 20.0f, render::kBlack, TextJustify::Centre});

@@ -101,10 +101,10 @@ struct Rig {
     auto layout = app.world().resource_mut<engine::assets::Assets<AtlasLayout>>().add(
         AtlasLayout::from_grid({8, 8}, frames, 1));
     entity = app.world().spawn(AnimationComponent::make(frame_duration, direction),
-                               engine::sprite::TextureAtlas{layout, 0});
+                               engine::render::TextureAtlas{layout, 0});
     app.update();  // the first frame already animates (Game, Playing)
   }
-  std::size_t index() { return app.world().get<engine::sprite::TextureAtlas>(entity).index; }
+  std::size_t index() { return app.world().get<engine::render::TextureAtlas>(entity).index; }
   std::size_t events() { return app.world().resource<Completed>().entities.size(); }
   template <typename S>
   void go(S s) {
@@ -191,9 +191,9 @@ TEST(AnimateSpriteSystem, RunsInTheMainMenuAndNowhereElse) {
 TEST(AnimateSpriteSystem, EntityWithoutALoadedLayoutIsLeftAlone) {
   Rig rig(8, 0.0f, kForward, 16);
   const auto orphan = rig.app.world().spawn(AnimationComponent::make(0.0f, kForward),
-                                            engine::sprite::TextureAtlas{{}, 2});
+                                            engine::render::TextureAtlas{{}, 2});
   for (int i = 0; i < 3; ++i) rig.app.update();
-  EXPECT_EQ(rig.app.world().get<engine::sprite::TextureAtlas>(orphan).index, 2u);
+  EXPECT_EQ(rig.app.world().get<engine::render::TextureAtlas>(orphan).index, 2u);
   EXPECT_EQ(rig.index(), 4u);
 }
 

@@ -6,7 +6,7 @@
 #include "engine/input/input_map.hpp"
 #include "engine/physics/components.hpp"
 #include "engine/transform/transform.hpp"
-#include "engine/sprite/sprite.hpp"
+#include "engine/render/sprite.hpp"
 #include "src/player/abilities.hpp"
 #include "tests/src/player/player_fixture.hpp"
 #include "tests/support/events.hpp"
@@ -87,7 +87,7 @@ TEST(SpawnPlayers, PlacesOutlinesAndMapsEachJoinedSlot) {
       EXPECT_EQ(transform.translation, want.translation);
       EXPECT_EQ(transform.scale, glm::vec3(3.0f, 3.0f, 1.0f));
       EXPECT_EQ(transform.rotation, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
-      EXPECT_EQ(w.get<engine::sprite::Sprite>(ship).image.path(), want.image);
+      EXPECT_EQ(w.get<engine::render::Sprite>(ship).image.path(), want.image);
 
       const auto& map = w.get<InputMap<PlayerAction>>(ship);
       if (want.gamepad) {
@@ -100,7 +100,7 @@ TEST(SpawnPlayers, PlacesOutlinesAndMapsEachJoinedSlot) {
       // The outline is the one child with a sprite.
       std::optional<engine::render::Color> outline;
       for (Entity child : children_of(w, ship)) {
-        if (const auto* sprite = w.try_get<engine::sprite::Sprite>(child)) {
+        if (const auto* sprite = w.try_get<engine::render::Sprite>(child)) {
           outline = sprite->tint;
           EXPECT_EQ(sprite->image.path(), want.image + "_outline");
           EXPECT_EQ(w.get<Transform>(child).translation, glm::vec3(0.0f, 0.0f, 0.1f));

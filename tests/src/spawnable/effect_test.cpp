@@ -14,7 +14,7 @@
 #include "engine/physics/components.hpp"
 #include "engine/render/components.hpp"
 #include "engine/transform/transform.hpp"
-#include "engine/sprite/sprite.hpp"
+#include "engine/render/sprite.hpp"
 #include "src/spawnable/effect/effect.hpp"
 #include "src/spawnable/effect/plugin.hpp"
 #include "tests/support/headless_app.hpp"
@@ -127,11 +127,11 @@ TEST(EffectSpawn, EverySpriteKindAppearsWithItsDataAtItsOwnDepth) {
     EXPECT_EQ(t.rotation, turn);
     EXPECT_EQ(t.scale, glm::vec3(2.0f, 2.0f, 1.0f));
     EXPECT_EQ(w.get<zephyrion_interface::Name>(e).value, si::display_text(kind));
-    expect_fresh_colour(w.get<engine::sprite::Sprite>(e).tint,
+    expect_fresh_colour(w.get<engine::render::Sprite>(e).tint,
               engine::render::Color::srgb(1.0f + 0.5f * d.bloom_color.red, 1.0f + 0.5f * d.bloom_color.green,
                                           1.0f + 0.5f * d.bloom_color.blue, 1.0f));
-    EXPECT_EQ(w.get<engine::sprite::TextureAtlas>(e).layout, sheet_set.get_texture_atlas_layout(kind));
-    EXPECT_EQ(w.get<engine::sprite::TextureAtlas>(e).index, 0u);
+    EXPECT_EQ(w.get<engine::render::TextureAtlas>(e).layout, sheet_set.get_texture_atlas_layout(kind));
+    EXPECT_EQ(w.get<engine::render::TextureAtlas>(e).index, 0u);
     const auto& animation = w.get<AnimationComponent>(e);
     EXPECT_EQ(animation.direction, d.animation.direction);
     EXPECT_NEAR(engine::time::to_seconds_f32(animation.timer.duration()), d.animation.frame_duration, 1e-6f);
@@ -149,7 +149,7 @@ TEST(EffectSpawn, GlowFollowsTheBloomIntensityAndMotionTheRequest) {
     Stage stage(0.0f);
     stage.request(request(V::MobExplosion));
     stage.h.frames(1);
-    expect_fresh_colour(stage.world().get<engine::sprite::Sprite>(stage.effects()[0]).tint, engine::render::kWhite);
+    expect_fresh_colour(stage.world().get<engine::render::Sprite>(stage.effects()[0]).tint, engine::render::kWhite);
   }
   Stage stage(0.5f);
   SpawnEffectEvent drifting = request(V::BarrierGlow);
@@ -162,7 +162,7 @@ TEST(EffectSpawn, GlowFollowsTheBloomIntensityAndMotionTheRequest) {
   const auto spawned = stage.effects();
   ASSERT_EQ(spawned.size(), 2u);
   ecs::World& w = stage.world();
-  EXPECT_EQ(w.get<engine::sprite::Sprite>(spawned[0]).tint, engine::render::Color::srgb(1.0f, 1.0f, 1.2f, 1.0f));
+  EXPECT_EQ(w.get<engine::render::Sprite>(spawned[0]).tint, engine::render::Color::srgb(1.0f, 1.0f, 1.2f, 1.0f));
   EXPECT_EQ(w.get<engine::physics::Velocity>(spawned[0]), (engine::physics::Velocity{{0.0f, -50.0f}, 0.0f}));
   const ecs::Entity label = w.has<engine::render::Text2d>(spawned[0]) ? spawned[0] : spawned[1];
   EXPECT_FALSE(w.has<engine::physics::Velocity>(label)) << "a text stays where it appears";
@@ -212,7 +212,7 @@ TEST(TextEffects, ShowTheirTextAtARandomOffsetAboveTheTarget) {
     EXPECT_EQ(t.scale, glm::vec3(0.4f, 0.4f, 0.0f)) << "the request's scale is not used";
     EXPECT_EQ(w.get<si::SpawnableComponent>(spawned[0]).spawnable_type, si::SpawnableType(e.effect_type));
     EXPECT_TRUE(w.has<zephyrion_interface::states::GameCleanup>(spawned[0]));
-    EXPECT_FALSE(w.has<engine::sprite::Sprite>(spawned[0]));
+    EXPECT_FALSE(w.has<engine::render::Sprite>(spawned[0]));
   }
 }
 
@@ -275,7 +275,7 @@ TEST(EffectBehaviors, FadeOutLowersAlphaAndRemovesWithoutReachingZero) {
   Stage stage(0.0f, std::chrono::milliseconds(125));
   ecs::World& w = stage.world();
   const ecs::Entity text = faded_text(w, {fade(0.5)});
-  const ecs::Entity sprite = w.spawn(engine::sprite::Sprite{}, EffectComponent{{fade(0.5)}});
+  const ecs::Entity sprite = w.spawn(engine::render::Sprite{}, EffectComponent{{fade(0.5)}});
   const ecs::Entity first_only = faded_text(w, {fade(0.5), fade(10.0)});
   const ecs::Entity instant = faded_text(w, {fade(0.0)});
   const std::vector<float> alphas{0.75f, 0.5f, 0.25f};
@@ -283,7 +283,7 @@ TEST(EffectBehaviors, FadeOutLowersAlphaAndRemovesWithoutReachingZero) {
     stage.h.frames(1);
     EXPECT_FALSE(w.alive(instant)) << "a zero fade goes in the first frame";
     EXPECT_FLOAT_EQ(w.get<engine::render::Text2d>(text).color.a, alpha);
-    EXPECT_FLOAT_EQ(w.get<engine::sprite::Sprite>(sprite).tint.a, alpha);
+    EXPECT_FLOAT_EQ(w.get<engine::render::Sprite>(sprite).tint.a, alpha);
     EXPECT_FLOAT_EQ(w.get<engine::render::Text2d>(first_only).color.a, alpha);
     EXPECT_EQ(w.get<engine::render::Text2d>(text).color.r, 1.0f) << "only alpha changes";
   }
@@ -298,17 +298,17 @@ TEST(EffectBehaviors, ExponentialFadeEndsWhenTheAnimationWraps) {
   ecs::World& w = stage.world();
   const auto layout = w.resource<assets::EffectAssets>().mob_explosion_layout;
   const auto spawn = [&] {
-    return w.spawn(engine::sprite::Sprite{}, engine::sprite::TextureAtlas{layout, 0},
+    return w.spawn(engine::render::Sprite{}, engine::render::TextureAtlas{layout, 0},
                    AnimationComponent::make(0.1f, zephyrion_interface::animation::AnimationDirection::forward()),
                    EffectComponent{{effect_behavior::FadeOutAndDespawnAfterAnimation{}}});
   };
   const ecs::Entity effect = spawn();
   const ecs::Entity bystander = spawn();
-  const ecs::Entity not_an_effect = w.spawn(engine::sprite::Sprite{});
+  const ecs::Entity not_an_effect = w.spawn(engine::render::Sprite{});
   const std::vector<float> expected{0.42170f, 0.17783f, 0.07499f, 0.03162f, 0.01334f, 0.00562f, 0.00237f, 0.001f};
   for (std::size_t i = 0; i < expected.size(); ++i) {
     stage.h.frames(1);
-    EXPECT_NEAR(w.get<engine::sprite::Sprite>(effect).tint.a, expected[i], expected[i] * 1e-3f) << "t = " << i + 1;
+    EXPECT_NEAR(w.get<engine::render::Sprite>(effect).tint.a, expected[i], expected[i] * 1e-3f) << "t = " << i + 1;
   }
   EXPECT_TRUE(w.alive(effect)) << "a faint effect stays until its animation wraps";
   auto& completed = w.resource_mut<ecs::Events<AnimationCompletedEvent>>();
@@ -325,12 +325,12 @@ TEST(EffectBehaviors, DespawnAfterAnimationGoesOnTheLastFrame) {
   ecs::World& w = stage.world();
   const auto layout = w.resource<assets::EffectAssets>().ally_blast_despawn_layout;
   const ecs::Entity effect =
-      w.spawn(engine::sprite::Sprite{}, engine::sprite::TextureAtlas{layout, 3},
+      w.spawn(engine::render::Sprite{}, engine::render::TextureAtlas{layout, 3},
               AnimationComponent::make(0.1f, zephyrion_interface::animation::AnimationDirection::forward()),
               EffectComponent{{effect_behavior::DespawnAfterAnimation{}}});
   stage.h.frames(1);
   EXPECT_TRUE(w.alive(effect)) << "frame 3 of 5";
-  w.get_mut<engine::sprite::TextureAtlas>(effect).index = 4;
+  w.get_mut<engine::render::TextureAtlas>(effect).index = 4;
   stage.h.frames(1);
   EXPECT_TRUE(w.alive(effect)) << "on the last frame, but its timer did not step there this frame";
   w.get_mut<AnimationComponent>(effect).timer.tick(std::chrono::milliseconds(100));  // as the animation does

@@ -10,7 +10,7 @@
 #include "engine/physics/components.hpp"
 #include "engine/render/components.hpp"
 #include "engine/transform/transform.hpp"
-#include "engine/sprite/sprite.hpp"
+#include "engine/render/sprite.hpp"
 #include "src/spawnable/mob/mob_component.hpp"
 #include "src/spawnable/mob/mob_segment/mob_segment_component.hpp"
 #include "src/spawnable/mob/mob_segment/spawn.hpp"
@@ -145,7 +145,7 @@ TEST_F(MobSpawn, ThrusterGlowFollowsTheBloomIntensity) {
   const MobData& drone = world().resource<MobsResource>().mobs.at(EnemyMobType::Drone);
   ASSERT_EQ(drone.thruster->bloom_color, (sp::RgbaColor{2.8f, 1.2f, 0.0f, 1.0f}));
   const auto thruster_tint = [&](Entity mob) {
-    return world().get<engine::sprite::Sprite>(world().get<engine::ecs::Children>(mob).entities[0]).tint;
+    return world().get<engine::render::Sprite>(world().get<engine::ecs::Children>(mob).entities[0]).tint;
   };
   const auto plain = thruster_tint(spawn_mob(EnemyMobType::Drone, {0, 0}));
   EXPECT_FLOAT_EQ(plain.r, 1.0f);

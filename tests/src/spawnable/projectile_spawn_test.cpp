@@ -11,7 +11,7 @@
 #include "engine/ecs/ecs.hpp"
 #include "engine/physics/components.hpp"
 #include "engine/transform/transform.hpp"
-#include "engine/sprite/sprite.hpp"
+#include "engine/render/sprite.hpp"
 #include "src/spawnable/data_texts.hpp"
 #include "src/spawnable/projectile/spawn.hpp"
 #include "tests/support/headless_app.hpp"
@@ -178,8 +178,8 @@ TEST(ProjectileSpawn, KindAndFactionDecideBodyGroupsLookAndLifetime) {
     EXPECT_EQ(w.get<engine::transform::Transform>(p).translation.z, c.z);
     EXPECT_TRUE(w.has<zephyrion_interface::states::GameCleanup>(p));
     EXPECT_EQ(w.get<zephyrion_interface::Name>(p).value, c.name);
-    EXPECT_EQ(w.get<engine::sprite::Sprite>(p).tint, engine::render::Color::srgb(c.glow, c.glow, c.glow, 1.0f));
-    EXPECT_EQ(w.get<engine::sprite::TextureAtlas>(p).index, 0u);
+    EXPECT_EQ(w.get<engine::render::Sprite>(p).tint, engine::render::Color::srgb(c.glow, c.glow, c.glow, 1.0f));
+    EXPECT_EQ(w.get<engine::render::TextureAtlas>(p).index, 0u);
 
     const auto& component = w.get<si::ProjectileComponent>(p);
     EXPECT_EQ(component.damage, 12u);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/app/app.hpp"
-#include "engine/sprite/sprite.hpp"
+#include "engine/render/sprite.hpp"
 #include "engine/ui/interaction.hpp"
 #include "engine/ui/visuals.hpp"
 #include "tests/src/ui/ui_fixture.hpp"
@@ -134,7 +134,7 @@ TEST(SpawnButton, EachActionBuildsItsSizeSheetLabelAndIcons) {
     const auto& img = world.get<engine::ui::ImageNode>(b.image);
     EXPECT_EQ(img.image, sheet_image(a, c.sheet));
     EXPECT_EQ(img.tint, engine::render::kWhite);
-    EXPECT_EQ(world.get<engine::sprite::TextureAtlas>(b.image).index, 0u);
+    EXPECT_EQ(world.get<engine::render::TextureAtlas>(b.image).index, 0u);
     EXPECT_EQ(world.get<engine::ui::Style>(b.image).padding,
               (engine::ui::Edges{Px(0), Px(0), Percent(5), Px(0)}));
 

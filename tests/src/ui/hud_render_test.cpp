@@ -17,7 +17,7 @@
 #include "engine/render/plugin.hpp"
 #include "engine/render/readback.hpp"
 #include "engine/transform/transform.hpp"
-#include "engine/sprite/sprite.hpp"
+#include "engine/render/sprite.hpp"
 #include "engine/ui/render_glue.hpp"
 #include "tests/src/ui/hud_fixture.hpp"
 #include "tests/support/gl_context.hpp"
@@ -99,7 +99,7 @@ TEST_P(HudRender, PanelsTextsCentreTextAndFlashOverThePlayField) {
     world.insert_resource(render::ClearColor{kField});
     world.spawn(render::Camera::make_2d(), render::Camera2d{});
     const auto bright = solid_image(world, {255, 255, 255, 255});
-    world.spawn(engine::sprite::Sprite{bright, kBright, glm::vec2(0.6f * w, 0.3f * h)}, engine::transform::Transform{});
+    world.spawn(engine::render::Sprite{bright, kBright, glm::vec2(0.6f * w, 0.3f * h)}, engine::transform::Transform{});
 
     // Ships at half health and shields with half-run cooldowns.
     for (int p = 0; p < players; ++p) {

@@ -10,7 +10,7 @@
 
 #include "engine/app/app.hpp"
 #include "engine/input/action_state.hpp"
-#include "engine/sprite/sprite.hpp"
+#include "engine/render/sprite.hpp"
 #include "engine/ui/interaction.hpp"
 #include "engine/ui/visuals.hpp"
 #include "tests/src/ui/ui_fixture.hpp"
@@ -125,7 +125,7 @@ class MainMenuTest : public ::testing::Test {
     const auto b = buttons();
     for (int i = 0; i < 4; ++i) {
       const Entity image = world().get<engine::ecs::Children>(b[static_cast<std::size_t>(i)]).entities.front();
-      const std::size_t frame = world().get<engine::sprite::TextureAtlas>(image).index;
+      const std::size_t frame = world().get<engine::render::TextureAtlas>(image).index;
       const engine::ui::Val top = world().get<engine::ui::Style>(image).padding.top;
       EXPECT_EQ(top, engine::ui::Percent(frame == 1 ? 8.5f : 5.0f)) << "button " << i;
       if (frame == 1) {
@@ -158,7 +158,7 @@ TEST_F(MainMenuTest, EnteringBuildsTheLogoOverFourButtonsAndStartsTheMainMusic) 
   ASSERT_TRUE(found) << found.message();
   const Entity e = *found.value;
   const auto& image = world().get<engine::ui::ImageNode>(e);
-  const auto& atlas = world().get<engine::sprite::TextureAtlas>(e);
+  const auto& atlas = world().get<engine::render::TextureAtlas>(e);
   const auto& animation = world().get<zephyrion_interface::animation::AnimationComponent>(e);
   EXPECT_EQ(image.image, world().resource<assets::UiAssets>().zephyrion_logo_image);
   EXPECT_EQ(atlas.index, 0u);

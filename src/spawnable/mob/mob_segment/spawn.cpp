@@ -7,7 +7,7 @@
 
 #include "engine/render/components.hpp"
 #include "engine/transform/transform.hpp"
-#include "engine/sprite/sprite.hpp"
+#include "engine/render/sprite.hpp"
 #include "src/spawnable/mob/body.hpp"
 #include "zephyrion_interface/src/animation.hpp"
 #include "zephyrion_interface/src/health.hpp"
@@ -68,8 +68,8 @@ void spawn_mob_segment(const sp::MobSegmentType& kind, engine::ecs::Entity paren
   spawnable.spawnable_type = sp::SpawnableType{kind};
 
   engine::ecs::EntityCommands segment = commands.spawn();
-  segment.insert(physics::ImpulseJoint{parent, joint}, engine::sprite::Sprite{sheet.image},
-                 engine::sprite::TextureAtlas{sheet.layout, 0}, transform, engine::transform::Visibility::Inherited,
+  segment.insert(physics::ImpulseJoint{parent, joint}, engine::render::Sprite{sheet.image},
+                 engine::render::TextureAtlas{sheet.layout, 0}, transform, engine::transform::Visibility::Inherited,
                  zephyrion_interface::animation::AnimationComponent::from_data(data.animation),
                  physics::RigidBody::dynamic(), mob_collider(data.colliders), mob_friction(), mob_restitution(),
                  mob_collision_groups(), MobSegmentComponent::from_data(data),

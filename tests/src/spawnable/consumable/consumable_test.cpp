@@ -16,7 +16,7 @@
 #include "engine/physics/components.hpp"
 #include "engine/render/color.hpp"
 #include "engine/transform/transform.hpp"
-#include "engine/sprite/sprite.hpp"
+#include "engine/render/sprite.hpp"
 #include "src/sets.hpp"
 #include "src/spawnable/consumable/behavior.hpp"
 #include "src/spawnable/consumable/spawn.hpp"
@@ -201,9 +201,9 @@ TEST(ConsumableSpawn, EachKindAppearsWhereAskedWithItsSheetBodyMotionAndMarkers)
     EXPECT_EQ(transform.rotation, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     EXPECT_EQ(transform.scale, glm::vec3(3.0f, 3.0f, 1.0f));
 
-    EXPECT_EQ(w.get<engine::sprite::Sprite>(e).image, sheets.get_image(c.kind));
-    EXPECT_EQ(w.get<engine::sprite::TextureAtlas>(e).layout, sheets.get_texture_atlas_layout(c.kind));
-    EXPECT_EQ(w.get<engine::sprite::TextureAtlas>(e).index, 0u);
+    EXPECT_EQ(w.get<engine::render::Sprite>(e).image, sheets.get_image(c.kind));
+    EXPECT_EQ(w.get<engine::render::TextureAtlas>(e).layout, sheets.get_texture_atlas_layout(c.kind));
+    EXPECT_EQ(w.get<engine::render::TextureAtlas>(e).index, 0u);
     const auto& animation = w.get<zephyrion_interface::animation::AnimationComponent>(e);
     EXPECT_EQ(animation.timer.mode(), engine::time::TimerMode::Repeating);
     EXPECT_EQ(animation.timer.duration(), std::chrono::seconds(1));
@@ -263,7 +263,7 @@ TEST(ConsumableSpawn, GlowFollowsTheBloomIntensityAndNeverTheDataAlpha) {
     arena.frame();
     const auto found = arena.consumables();
     ASSERT_EQ(found.size(), 1u);
-    EXPECT_EQ(arena.world().get<engine::sprite::Sprite>(found[0]).tint, c.tint);
+    EXPECT_EQ(arena.world().get<engine::render::Sprite>(found[0]).tint, c.tint);
   }
 }
 
@@ -292,7 +292,7 @@ TEST(ConsumableSpawn, TheRecordDecidesKindNameAndPullWhileTheRequestPicksTheShee
   EXPECT_EQ(w.get<ConsumableComponent>(found[0]).consumable_type, ConsumableType::Armor);
   EXPECT_EQ(w.get<si::SpawnableComponent>(found[0]).spawnable_type, si::SpawnableType(ConsumableType::Armor));
   EXPECT_EQ(w.get<zephyrion_interface::Name>(found[0]).value, "Armor");
-  EXPECT_EQ(w.get<engine::sprite::Sprite>(found[0]).image, distinct_sheets().money3_image);
+  EXPECT_EQ(w.get<engine::render::Sprite>(found[0]).image, distinct_sheets().money3_image);
   EXPECT_FALSE(w.has<si::AttractToClosestPlayerComponent>(found[0]));
 }
 

@@ -15,7 +15,7 @@
 #include "engine/physics/components.hpp"
 #include "engine/render/color.hpp"
 #include "engine/transform/transform.hpp"
-#include "engine/sprite/sprite.hpp"
+#include "engine/render/sprite.hpp"
 #include "src/spawnable/item/behavior.hpp"
 #include "src/spawnable/item/item_data.hpp"
 #include "src/spawnable/item/plugin.hpp"
@@ -203,10 +203,10 @@ TEST(ItemSpawn, ThePlatingAppearsWhereAskedWithItsSheetBodyMotionAndBehaviours) 
   EXPECT_EQ(transform.rotation, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
   EXPECT_EQ(transform.scale, glm::vec3(3.0f, 3.0f, 1.0f));
   const auto& sheet = placeholder_sheet();
-  EXPECT_EQ(w.get<engine::sprite::Sprite>(e).image, sheet.item_placeholder_image);
-  EXPECT_EQ(w.get<engine::sprite::Sprite>(e).tint, engine::render::kWhite);  // bloom 2.0 gives no glow
-  EXPECT_EQ(w.get<engine::sprite::TextureAtlas>(e).layout, sheet.item_placeholder_layout);
-  EXPECT_EQ(w.get<engine::sprite::TextureAtlas>(e).index, 0u);
+  EXPECT_EQ(w.get<engine::render::Sprite>(e).image, sheet.item_placeholder_image);
+  EXPECT_EQ(w.get<engine::render::Sprite>(e).tint, engine::render::kWhite);  // bloom 2.0 gives no glow
+  EXPECT_EQ(w.get<engine::render::TextureAtlas>(e).layout, sheet.item_placeholder_layout);
+  EXPECT_EQ(w.get<engine::render::TextureAtlas>(e).index, 0u);
   const auto& animation = w.get<zephyrion_interface::animation::AnimationComponent>(e);
   EXPECT_EQ(animation.timer.mode(), engine::time::TimerMode::Repeating);
   EXPECT_EQ(animation.timer.duration(), std::chrono::seconds(1));

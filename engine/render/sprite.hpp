@@ -1,4 +1,4 @@
-// 2-D sprite components, drawn by the renderer's sprite pass.
+// 2-D sprite components, drawn by the sprite pass of RenderPlugin.
 //
 //   commands.spawn(Sprite{.image = sheet.image},
 //                  TextureAtlas{.layout = sheet.layout, .index = 0},
@@ -29,19 +29,19 @@
 #include "engine/render/atlas.hpp"
 #include "engine/render/color.hpp"
 
-namespace engine::sprite {
+namespace engine::render {
 
 struct Sprite {
   assets::Handle<assets::Image> image;
-  render::Color tint = render::kWhite;
+  Color tint = kWhite;
   std::optional<glm::vec2> custom_size;
   bool flip_x = false;
   bool flip_y = false;
 };
 
 struct TextureAtlas {
-  assets::Handle<render::AtlasLayout> layout;
+  assets::Handle<AtlasLayout> layout;
   std::size_t index = 0;
 };
 
-}  // namespace engine::sprite
+}  // namespace engine::render
