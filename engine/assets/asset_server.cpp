@@ -13,9 +13,6 @@
 #include <SDL.h>
 #include <spdlog/spdlog.h>
 
-#include "engine/assets/manifest.hpp"
-#include "engine/assets/types.hpp"
-#include "engine/audio/decode.hpp"
 
 namespace engine::assets {
 
@@ -240,61 +237,14 @@ void AssetServer::wait_idle() {
   }
 }
 
-namespace {
-std::vector<std::uint8_t> read_file(const std::filesystem::path& file) {
+std::vector<std::uint8_t> read_file_bytes(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) throw std::runtime_error("cannot open " + file.string());
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-template <typename T>
-std::function<void(ecs::World&)> commit(AssetId id, T value) {
-  return [id, v = std::make_shared<T>(std::move(value))](ecs::World& w) mutable {
-    w.init_resource<Assets<T>>().insert(id, std::move(*v));
-  };
-}
-}  // namespace
-
-void AssetPlugin::build(app::App& app) {
-  AssetServer server(root);
-  server.register_loader<Image>({"png", "jpg", "jpeg", "bmp", "tga"}, [](const auto& file, const auto&, AssetId id) {
-    auto bytes = read_file(file);
-    return commit(id, Image{render::decode_image(bytes, file.string()), std::nullopt});
-  });
-  server.register_loader<FontAsset>({"ttf", "otf"}, [](const auto& file, const auto&, AssetId id) {
-    auto font = std::make_shared<render::Font>(render::Font::from_bytes(read_file(file), file.string()));
-    return commit(id, FontAsset{std::move(font)});
-  });
-  server.register_loader<AudioSource>({"wav", "ogg", "oga", "spx", "mp3"},
-                                      [rate = audio_sample_rate](const auto& file, const auto&, AssetId id) {
-                                        auto decoded = audio::decode_sound_file(file, rate);
-                                        if (!decoded) throw std::runtime_error(decoded.error);
-                                        return commit(id, AudioSource{audio::AudioClip::ready(file.string(), decoded.data)});
-                                      });
-  server.register_loader<GltfAsset>({"gltf", "glb"}, [](const auto& file, const std::string& label, AssetId id) {
-    int scene = 0;
-    if (!label.empty()) {
-      if (!label.starts_with("Scene")) throw std::runtime_error("unknown label '" + label + "'");
-      scene = std::stoi(label.substr(5));
-    }
-    auto data = std::make_shared<const render::GltfSceneData>(render::load_gltf_scene(file, scene));
-    return commit(id, GltfAsset{std::move(data)});
-  });
-  server.register_loader<Manifest>({"assets.ron"}, [](const auto& file, const auto&, AssetId id) {
-    auto bytes = read_file(file);
-    auto parsed = parse_manifest(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-    if (!parsed) throw std::runtime_error(ron::failure_message("manifest", file.generic_string(), parsed.error()));
-    return commit(id, std::move(parsed).value());
-  });
-
-  app.world().init_resource<Assets<Image>>();
-  app.world().init_resource<Assets<FontAsset>>();
-  app.world().init_resource<Assets<AudioSource>>();
-  app.world().init_resource<Assets<GltfAsset>>();
-  app.world().init_resource<Assets<Manifest>>();
-  app.world().init_resource<Assets<render::AtlasLayout>>();
-  app.world().init_resource<AssetKeys>();
-  app.insert_resource(std::move(server));
+void AssetServerPlugin::build(app::App& app) {
+  app.insert_resource(AssetServer(root));
   app.add_systems(app::First, ecs::system([](ecs::World& w) { w.resource_mut<AssetServer>().apply_finished(w); },
                                           "apply_finished_assets"));
 }

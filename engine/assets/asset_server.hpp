@@ -6,8 +6,10 @@
 //
 // One handle per path: loading a path again returns the same handle (asking
 // for it as another type is a fatal error). The loader is chosen by the file's
-// extension (types.hpp); a label after '#' ("models/p.gltf#Scene0") is handed
-// to the loader. A worker thread reads and decodes; `AssetPlugin` adds a
+// extension; each module registers the loaders of its own asset types
+// (engine/render/assets.hpp, engine/audio/audio_source.hpp,
+// engine/asset_collections/plugin.hpp). A label after '#' ("models/p.gltf#Scene0") is handed
+// to the loader. A worker thread reads and decodes; `AssetServerPlugin` adds a
 // system at the start of every frame that moves finished assets into their
 // `Assets<T>` resource and sets their state. A file that is missing or cannot
 // be decoded becomes Failed, with the reason kept (`failure`) and logged at
@@ -23,7 +25,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/app/app.hpp"
 #include "engine/assets/assets.hpp"
@@ -53,6 +57,19 @@ class AssetServer {
   void register_loader(std::initializer_list<std::string> extensions, Loader loader) {
     for (const auto& ext : extensions) register_untyped(ext, ecs::type_id<T>(), ecs::type_name<T>(), loader);
   }
+  // The same for a loader that turns the file (and its label) into a T on the
+  // worker; the asset goes into `Assets<T>` on the main thread.
+  template <typename T, typename F>
+    requires std::is_invocable_r_v<T, F&, const std::filesystem::path&, const std::string&>
+  void register_loader(std::initializer_list<std::string> extensions, F load) {
+    register_loader<T>(extensions, Loader([load = std::move(load)](const std::filesystem::path& file,
+                                                                   const std::string& label, AssetId id) mutable {
+                         auto value = std::make_shared<T>(load(file, label));
+                         return std::function<void(ecs::World&)>([id, value](ecs::World& w) {
+                           w.init_resource<Assets<T>>().insert(id, std::move(*value));
+                         });
+                       }));
+  }
 
   template <typename T>
   Handle<T> load(const std::string& path) {
@@ -70,7 +87,7 @@ class AssetServer {
   // Paths of every asset that failed so far.
   std::vector<std::string> failed_paths() const;
 
-  // Moves finished work into the world; AssetPlugin runs this every frame.
+  // Moves finished work into the world; AssetServerPlugin runs this every frame.
   void apply_finished(ecs::World& world);
   // Blocks until no load is pending (tests and tools).
   void wait_idle();
@@ -85,13 +102,16 @@ class AssetServer {
 
 // The directory of the running executable.
 std::filesystem::path executable_dir();
+// The bytes of a file, for loaders; throws std::runtime_error when it cannot be opened.
+std::vector<std::uint8_t> read_file_bytes(const std::filesystem::path& file);
 
-// Settings of the asset plugin.
-struct AssetPlugin {
+// The asset server as a resource, and the system at the start of every frame
+// that moves finished loads into the world. It registers no loader: add the
+// plugins of the asset types after it (AssetPlugin in
+// engine/asset_collections/plugin.hpp adds it with every loader).
+struct AssetServerPlugin {
   // The asset root; relative roots are resolved against the executable's directory.
   std::string root = "assets";
-  // The rate sounds are decoded at (the mixer's).
-  std::uint32_t audio_sample_rate = 48000;
   void build(app::App& app);
 };
 

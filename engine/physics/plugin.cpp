@@ -18,7 +18,7 @@ namespace engine::physics {
 
 using ecs::Entity;
 using ecs::World;
-using engine::transform::Transform;
+using transform::Transform;
 
 namespace detail {
 

@@ -29,7 +29,7 @@
 #include <glm/mat4x4.hpp>
 
 #include "engine/assets/handle.hpp"
-#include "engine/assets/types.hpp"
+#include "engine/render/assets.hpp"
 #include "engine/render/atlas.hpp"
 #include "engine/render/color.hpp"
 #include "engine/render/draw.hpp"
@@ -45,7 +45,7 @@ struct Camera2d {};
 struct Camera3d {};
 
 struct Text2d {
-  assets::Handle<assets::FontAsset> font;
+  assets::Handle<FontAsset> font;
   std::string text;
   float size = 16.0F;
   Color color = kWhite;
@@ -56,7 +56,7 @@ struct Text2d {
 // A material asset: Material (material.hpp) with its texture named by handle.
 struct StandardMaterial {
   Color base_color = kWhite;
-  assets::Handle<assets::Image> base_color_texture;
+  assets::Handle<Image> base_color_texture;
   float metallic = 0.0F;
   float perceptual_roughness = 0.5F;
   float reflectance = 0.5F;
@@ -75,7 +75,7 @@ struct MeshMaterial3d {
 };
 
 struct SceneRoot {
-  assets::Handle<assets::GltfAsset> scene;
+  assets::Handle<GltfAsset> scene;
 };
 
 struct ClearColor {

@@ -21,10 +21,10 @@ using transform::InheritedVisibility;
 bool shown(const InheritedVisibility* v) { return v == nullptr || v->visible; }
 glm::mat4 matrix_of(const GlobalTransform* g) { return g != nullptr ? g->matrix : glm::mat4(1.0F); }
 
-const Texture* texture_for(ecs::World& world, RenderContext& ctx, const assets::Handle<assets::Image>& handle) {
+const Texture* texture_for(ecs::World& world, RenderContext& ctx, const assets::Handle<Image>& handle) {
   if (handle.is_null()) return nullptr;
-  const auto* images = world.try_resource<assets::Assets<assets::Image>>();
-  const assets::Image* image = images != nullptr ? images->get(handle) : nullptr;
+  const auto* images = world.try_resource<assets::Assets<Image>>();
+  const Image* image = images != nullptr ? images->get(handle) : nullptr;
   if (image == nullptr) return nullptr;
   const Sampler sampler = image->sampler.value_or(Sampler::Nearest);
   auto it = ctx.textures.find(handle.id());
@@ -42,7 +42,7 @@ const Texture* texture_for(ecs::World& world, RenderContext& ctx, const assets::
 
 }  // namespace
 
-const Texture* image_texture(ecs::World& world, const assets::Handle<assets::Image>& image) {
+const Texture* image_texture(ecs::World& world, const assets::Handle<Image>& image) {
   RenderContext* ctx = world.try_resource_mut<RenderContext>();
   return ctx != nullptr ? texture_for(world, *ctx, image) : nullptr;
 }
@@ -105,11 +105,11 @@ void render_world(ecs::World& world) {
     }
   }
   {
-    const auto* fonts = world.try_resource<assets::Assets<assets::FontAsset>>();
+    const auto* fonts = world.try_resource<assets::Assets<FontAsset>>();
     ecs::Query<const Text2d&, ecs::Opt<GlobalTransform>, ecs::Opt<InheritedVisibility>> q(world, 0, now);
     for (auto [text, global, visible] : q) {
       if (!shown(visible) || fonts == nullptr) continue;
-      const assets::FontAsset* font = fonts->get(text.font);
+      const FontAsset* font = fonts->get(text.font);
       if (font == nullptr || !font->font) continue;
       frame.texts.push_back(
           TextDraw{font->font.get(), text.text, text.size, text.color, text.justify, text.max_width, matrix_of(global)});
@@ -157,13 +157,13 @@ void render_world(ecs::World& world) {
     }
   }
   {
-    const auto* scenes = world.try_resource<assets::Assets<assets::GltfAsset>>();
+    const auto* scenes = world.try_resource<assets::Assets<GltfAsset>>();
     ecs::Query<const SceneRoot&, ecs::Opt<GlobalTransform>, ecs::Opt<InheritedVisibility>> q(world, 0, now);
     for (auto [root, global, visible] : q) {
       if (!shown(visible) || scenes == nullptr) continue;
       auto it = ctx->scenes.find(root.scene.id());
       if (it == ctx->scenes.end()) {
-        const assets::GltfAsset* asset = scenes->get(root.scene);
+        const GltfAsset* asset = scenes->get(root.scene);
         if (asset == nullptr || !asset->scene) continue;
         try {
           it = ctx->scenes.emplace(root.scene.id(), GltfScene::upload(*asset->scene)).first;

@@ -22,7 +22,7 @@
 
 #include "engine/app/app.hpp"
 #include "engine/assets/handle.hpp"
-#include "engine/assets/types.hpp"
+#include "engine/render/assets.hpp"
 #include "engine/render/draw.hpp"
 #include "engine/render/gltf.hpp"
 #include "engine/render/material.hpp"
@@ -45,7 +45,7 @@ struct RenderContext {
 // The GPU texture of an image asset, uploaded on first use (and again when the
 // image's sampler changes) into the world's RenderContext. Null without a
 // RenderContext, for a null handle or an image not loaded yet.
-const Texture* image_texture(ecs::World& world, const assets::Handle<assets::Image>& image);
+const Texture* image_texture(ecs::World& world, const assets::Handle<Image>& image);
 
 // Draws the world (see above). Does nothing without a RenderContext.
 void render_world(ecs::World& world);

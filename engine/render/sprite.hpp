@@ -25,14 +25,14 @@
 #include <glm/vec2.hpp>
 
 #include "engine/assets/handle.hpp"
-#include "engine/assets/types.hpp"
+#include "engine/render/assets.hpp"
 #include "engine/render/atlas.hpp"
 #include "engine/render/color.hpp"
 
 namespace engine::render {
 
 struct Sprite {
-  assets::Handle<assets::Image> image;
+  assets::Handle<Image> image;
   Color tint = kWhite;
   std::optional<glm::vec2> custom_size;
   bool flip_x = false;

@@ -28,8 +28,8 @@ render::TextJustify to_render(TextJustify justify) {
 }
 
 const render::Font* font_of(const ecs::World& world, const TextNode& text) {
-  const auto* fonts = world.try_resource<assets::Assets<assets::FontAsset>>();
-  const assets::FontAsset* font = fonts != nullptr ? fonts->get(text.font) : nullptr;
+  const auto* fonts = world.try_resource<assets::Assets<render::FontAsset>>();
+  const render::FontAsset* font = fonts != nullptr ? fonts->get(text.font) : nullptr;
   return font != nullptr ? font->font.get() : nullptr;
 }
 
@@ -41,7 +41,7 @@ struct FrameLookup {
 };
 
 FrameLookup frame_of(const ecs::World& world, ecs::Entity e) {
-  const auto* atlas = world.try_get<engine::render::TextureAtlas>(e);
+  const auto* atlas = world.try_get<render::TextureAtlas>(e);
   if (atlas == nullptr) return {};
   const auto* layouts = world.try_resource<assets::Assets<render::AtlasLayout>>();
   const render::AtlasLayout* layout = layouts != nullptr ? layouts->get(atlas->layout) : nullptr;
@@ -53,8 +53,8 @@ std::optional<Size> natural_size(const ecs::World& world, ecs::Entity e, const I
   const FrameLookup frame = frame_of(world, e);
   if (!frame.ok) return std::nullopt;
   if (frame.rect) return Size{frame.rect->size.x, frame.rect->size.y};
-  const auto* images = world.try_resource<assets::Assets<assets::Image>>();
-  const assets::Image* image = images != nullptr ? images->get(node.image) : nullptr;
+  const auto* images = world.try_resource<assets::Assets<render::Image>>();
+  const render::Image* image = images != nullptr ? images->get(node.image) : nullptr;
   if (image == nullptr) return std::nullopt;
   return Size{static_cast<float>(image->data.width), static_cast<float>(image->data.height)};
 }
@@ -64,10 +64,10 @@ std::optional<Size> natural_size(const ecs::World& world, ecs::Entity e, const I
 float wrap_width(float width) { return width * 1.0001f + 0.01f; }
 
 const render::Texture* upload(ecs::World& world, render::RenderContext& ctx,
-                              const assets::Handle<assets::Image>& handle) {
+                              const assets::Handle<render::Image>& handle) {
   if (handle.is_null()) return nullptr;
-  const auto* images = world.try_resource<assets::Assets<assets::Image>>();
-  const assets::Image* image = images != nullptr ? images->get(handle) : nullptr;
+  const auto* images = world.try_resource<assets::Assets<render::Image>>();
+  const render::Image* image = images != nullptr ? images->get(handle) : nullptr;
   if (image == nullptr) return nullptr;
   const render::Sampler sampler = image->sampler.value_or(render::Sampler::Nearest);
   auto it = ctx.textures.find(handle.id());
@@ -196,7 +196,7 @@ void ui_draw_system(ecs::World& world) {
   if (ctx == nullptr || nodes == nullptr) return;
   std::vector<render::UiDraw> draws;
   build_ui_draws(world, *nodes,
-                 [&](const assets::Handle<assets::Image>& handle) { return upload(world, *ctx, handle); }, draws);
+                 [&](const assets::Handle<render::Image>& handle) { return upload(world, *ctx, handle); }, draws);
   auto& list = world.init_resource<render::UiDrawList>();
   for (auto& d : draws) list.items.push_back(std::move(d));
 }

@@ -12,7 +12,7 @@
 // TextNode its UiContent (visuals.hpp says how they size their nodes).
 //
 // font_text_measure(): the UiTextMeasure that measures a TextNode with its
-// font's real metrics (engine::render::Font::layout, the same line breaking
+// font's real metrics (render::Font::layout, the same line breaking
 // the renderer draws with). A node without a TextNode or whose font is not
 // loaded measures as empty.
 //
@@ -27,7 +27,7 @@
 // draws nothing.
 //
 // ui_draw_system (PostUpdate, UiSet::Draw): build_ui_draws into the
-// renderer's engine::render::UiDrawList, with textures from the renderer's
+// renderer's render::UiDrawList, with textures from the renderer's
 // RenderContext (uploaded on first use, shared with the sprites). Without a
 // RenderContext nothing is drawn.
 //
@@ -39,7 +39,7 @@
 #include <vector>
 
 #include "engine/assets/handle.hpp"
-#include "engine/assets/types.hpp"
+#include "engine/render/assets.hpp"
 #include "engine/input/devices.hpp"
 #include "engine/render/draw.hpp"
 #include "engine/ui/components.hpp"
@@ -66,7 +66,7 @@ void ui_content_system(ecs::World& world);
 
 UiTextMeasure font_text_measure();
 
-using UiTextureLookup = std::function<const render::Texture*(const assets::Handle<assets::Image>&)>;
+using UiTextureLookup = std::function<const render::Texture*(const assets::Handle<render::Image>&)>;
 
 void build_ui_draws(const ecs::World& world, const UiDrawList& nodes, const UiTextureLookup& textures,
                     std::vector<render::UiDraw>& out);

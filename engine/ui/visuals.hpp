@@ -4,14 +4,14 @@
 //
 //   BackgroundColor  a flat colour filling the border box (transparent: none)
 //   ImageNode        a picture stretched over the border box, multiplied by
-//                    `tint`; with an `engine::render::TextureAtlas` on the same
+//                    `tint`; with an `render::TextureAtlas` on the same
 //                    entity only that frame of the sheet is shown (the sprite
 //                    animation steps `index` like on any sprite sheet)
 //   TextNode         one text section: value, font, size in pixels, colour and
 //                    justification; lines break at "\n" and, when the node is
 //                    narrower than the text, at spaces
 //
-// Colours are linear (engine::render::Color; use Color::srgb for colours
+// Colours are linear (render::Color; use Color::srgb for colours
 // written as designers write them). An image or font that is not loaded yet
 // draws nothing and, until it is, sizes its node as empty; the layout runs
 // every frame, so the node takes its size as soon as the asset is there.
@@ -24,7 +24,7 @@
 #include <string>
 
 #include "engine/assets/handle.hpp"
-#include "engine/assets/types.hpp"
+#include "engine/render/assets.hpp"
 #include "engine/render/color.hpp"
 #include "engine/ui/text_layout.hpp"
 
@@ -35,13 +35,13 @@ struct BackgroundColor {
 };
 
 struct ImageNode {
-  assets::Handle<assets::Image> image;
+  assets::Handle<render::Image> image;
   render::Color tint = render::kWhite;
 };
 
 struct TextNode {
   std::string value;
-  assets::Handle<assets::FontAsset> font;
+  assets::Handle<render::FontAsset> font;
   float size = 16.0f;
   render::Color color = render::kWhite;
   TextJustify justify = TextJustify::Left;

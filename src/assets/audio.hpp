@@ -23,14 +23,14 @@
 #include <string_view>
 #include <tuple>
 
-#include "engine/assets/collection.hpp"
+#include "engine/asset_collections/collection.hpp"
 #include "engine/assets/handle.hpp"
-#include "engine/assets/types.hpp"
+#include "engine/audio/audio_source.hpp"
 #include "zephyrion_interface/src/audio.hpp"
 
 namespace zephyrion::assets {
 
-using AudioHandle = engine::assets::Handle<engine::assets::AudioSource>;
+using AudioHandle = engine::assets::Handle<engine::audio::AudioSource>;
 
 struct GameAudioAssets {
   AudioHandle main_music;

@@ -8,16 +8,16 @@
 #include <string_view>
 #include <tuple>
 
-#include "engine/assets/collection.hpp"
+#include "engine/asset_collections/collection.hpp"
 #include "engine/assets/handle.hpp"
-#include "engine/assets/types.hpp"
+#include "engine/render/assets.hpp"
 #include "engine/render/atlas.hpp"
 
 namespace zephyrion::assets {
 
 struct ItemAssets {
   engine::assets::Handle<engine::render::AtlasLayout> item_placeholder_layout;
-  engine::assets::Handle<engine::assets::Image> item_placeholder_image;
+  engine::assets::Handle<engine::render::Image> item_placeholder_image;
 };
 
 }  // namespace zephyrion::assets

@@ -4,7 +4,7 @@ namespace zephyrion::assets {
 
 using zephyrion_interface::character::CharacterType;
 
-engine::assets::Handle<engine::assets::Image> PlayerAssets::get_asset(CharacterType type) const {
+engine::assets::Handle<engine::render::Image> PlayerAssets::get_asset(CharacterType type) const {
   switch (type) {
     case CharacterType::Captain: return captain;
     case CharacterType::Juggernaut: return juggernaut;
@@ -12,7 +12,7 @@ engine::assets::Handle<engine::assets::Image> PlayerAssets::get_asset(CharacterT
   return captain;
 }
 
-engine::assets::Handle<engine::assets::Image> PlayerAssets::get_outline_asset(CharacterType type) const {
+engine::assets::Handle<engine::render::Image> PlayerAssets::get_outline_asset(CharacterType type) const {
   switch (type) {
     case CharacterType::Captain: return captain_outline;
     case CharacterType::Juggernaut: return juggernaut_outline;

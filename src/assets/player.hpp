@@ -11,21 +11,21 @@
 #include <string_view>
 #include <tuple>
 
-#include "engine/assets/collection.hpp"
+#include "engine/asset_collections/collection.hpp"
 #include "engine/assets/handle.hpp"
-#include "engine/assets/types.hpp"
+#include "engine/render/assets.hpp"
 #include "zephyrion_interface/src/character.hpp"
 
 namespace zephyrion::assets {
 
 struct PlayerAssets {
-  engine::assets::Handle<engine::assets::Image> captain;
-  engine::assets::Handle<engine::assets::Image> juggernaut;
-  engine::assets::Handle<engine::assets::Image> captain_outline;
-  engine::assets::Handle<engine::assets::Image> juggernaut_outline;
+  engine::assets::Handle<engine::render::Image> captain;
+  engine::assets::Handle<engine::render::Image> juggernaut;
+  engine::assets::Handle<engine::render::Image> captain_outline;
+  engine::assets::Handle<engine::render::Image> juggernaut_outline;
 
-  engine::assets::Handle<engine::assets::Image> get_asset(zephyrion_interface::character::CharacterType type) const;
-  engine::assets::Handle<engine::assets::Image> get_outline_asset(
+  engine::assets::Handle<engine::render::Image> get_asset(zephyrion_interface::character::CharacterType type) const;
+  engine::assets::Handle<engine::render::Image> get_outline_asset(
       zephyrion_interface::character::CharacterType type) const;
 };
 

@@ -12,15 +12,15 @@
 #include <string_view>
 #include <tuple>
 
-#include "engine/assets/collection.hpp"
+#include "engine/asset_collections/collection.hpp"
 #include "engine/assets/handle.hpp"
-#include "engine/assets/types.hpp"
+#include "engine/render/assets.hpp"
 #include "engine/render/atlas.hpp"
 #include "zephyrion_interface/src/spawnable.hpp"
 
 namespace zephyrion::assets {
 
-using ImageHandle = engine::assets::Handle<engine::assets::Image>;
+using ImageHandle = engine::assets::Handle<engine::render::Image>;
 using LayoutHandle = engine::assets::Handle<engine::render::AtlasLayout>;
 
 struct ProjectileAssets {

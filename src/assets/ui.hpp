@@ -11,18 +11,18 @@
 #include <string_view>
 #include <tuple>
 
-#include "engine/assets/collection.hpp"
+#include "engine/asset_collections/collection.hpp"
 #include "engine/assets/handle.hpp"
-#include "engine/assets/types.hpp"
+#include "engine/render/assets.hpp"
 #include "engine/render/atlas.hpp"
 
 namespace zephyrion::assets {
 
 struct UiAssets {
-  using Image = engine::assets::Handle<engine::assets::Image>;
+  using Image = engine::assets::Handle<engine::render::Image>;
   using Layout = engine::assets::Handle<engine::render::AtlasLayout>;
 
-  engine::assets::Handle<engine::assets::FontAsset> font_lunchds;
+  engine::assets::Handle<engine::render::FontAsset> font_lunchds;
   Layout zephyrion_logo_layout;
   Image zephyrion_logo_image;
   Layout zephyrion_menu_button_layout;

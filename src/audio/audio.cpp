@@ -8,7 +8,7 @@ namespace zephyrion::audio {
 
 namespace ecs = engine::ecs;
 using engine::assets::Assets;
-using engine::assets::AudioSource;
+using engine::audio::AudioSource;
 using engine::audio::AudioTween;
 using engine::audio::ClipStatus;
 using engine::audio::PlaySettings;

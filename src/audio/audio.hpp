@@ -43,7 +43,7 @@
 
 #include "engine/app/app.hpp"
 #include "engine/assets/assets.hpp"
-#include "engine/assets/types.hpp"
+#include "engine/audio/audio_source.hpp"
 #include "engine/audio/audio_plugin.hpp"
 #include "engine/ecs/ecs.hpp"
 #include "src/assets/audio.hpp"
@@ -76,7 +76,7 @@ struct ZephyrionAudioPlugin {
 
 // Queues a play of the sound behind `handle` on `channel`; false (with an
 // error in the log) when the sound is not in `sources`.
-bool play_audio_source(engine::audio::Channel& channel, const engine::assets::Assets<engine::assets::AudioSource>& sources,
+bool play_audio_source(engine::audio::Channel& channel, const engine::assets::Assets<engine::audio::AudioSource>& sources,
                        const assets::AudioHandle& handle, engine::audio::PlaySettings settings = {});
 
 // A play queued on the music channel that its playing test does not show yet
@@ -91,12 +91,12 @@ void set_audio_volume_system(engine::ecs::ResMut<AudioChannel<BackgroundMusicAud
 
 void play_sound_effect_system(engine::ecs::EventReader<PlaySoundEffectEvent> events,
                               engine::ecs::Res<assets::GameAudioAssets> audio_assets,
-                              engine::ecs::Res<engine::assets::Assets<engine::assets::AudioSource>> sources,
+                              engine::ecs::Res<engine::assets::Assets<engine::audio::AudioSource>> sources,
                               engine::ecs::ResMut<AudioChannel<SoundEffectsAudioChannel>> effects);
 
 void change_bg_music_system(engine::ecs::EventReader<ChangeBackgroundMusicEvent> events,
                             engine::ecs::Res<assets::GameAudioAssets> audio_assets,
-                            engine::ecs::Res<engine::assets::Assets<engine::assets::AudioSource>> sources,
+                            engine::ecs::Res<engine::assets::Assets<engine::audio::AudioSource>> sources,
                             engine::ecs::ResMut<AudioChannel<BackgroundMusicAudioChannel>> music,
                             engine::ecs::Local<PendingMusic> pending);
 

@@ -27,7 +27,7 @@ glm::vec4 star_color(float r, float g, float b, float star_bloom_brightness, flo
   return {1.0f + r * k, 1.0f + g * k, 1.0f + b * k, 2.0f};
 }
 
-render::StandardMaterial backdrop_material(float alpha, assets::Handle<assets::Image> image) {
+render::StandardMaterial backdrop_material(float alpha, assets::Handle<engine::render::Image> image) {
   render::StandardMaterial m;
   m.base_color = render::Color::srgb(1.0f, 1.0f, 1.0f, alpha);
   m.base_color_texture = std::move(image);
@@ -106,7 +106,7 @@ void build_background_scene(engine::ecs::Commands& commands, assets::AssetServer
                                engine::transform::Visibility::Inherited, Name{"Planet"});
   const engine::transform::Transform planet_transform{bg.planet_translation.glm()};
   if (auto model = get_random_asset_file(directories.planets, rng)) {
-    auto scene = load_listed<assets::GltfAsset>(server, "models/planets/" + *model + "#Scene0");
+    auto scene = load_listed<engine::render::GltfAsset>(server, "models/planets/" + *model + "#Scene0");
     planet.insert(render::SceneRoot{std::move(scene)}, planet_transform);
   } else {
     spdlog::error("Failed to get random model from {}. Using fallback model instead.", directories.planets);
@@ -125,7 +125,7 @@ void build_background_scene(engine::ecs::Commands& commands, assets::AssetServer
                                  Name{"Space Background"});
   assets::Handle<render::StandardMaterial> backdrop_mat;
   if (auto image = get_random_asset_file(directories.backgrounds, rng)) {
-    auto texture = load_listed<assets::Image>(server, "texture/backgrounds/" + *image);
+    auto texture = load_listed<engine::render::Image>(server, "texture/backgrounds/" + *image);
     backdrop_mat = materials.add(backdrop_material(bg.background_alpha, std::move(texture)));
   } else {
     spdlog::error("Failed to get random background texture from {}. Using fallback material instead.",

@@ -65,7 +65,7 @@ inline constexpr float kFallbackPlanetRadius = 10.0f;
 glm::vec4 star_color(float r, float g, float b, float star_bloom_brightness, float bloom_intensity);
 
 // The four materials of the scene (every other setting the renderer's default).
-engine::render::StandardMaterial backdrop_material(float alpha, engine::assets::Handle<engine::assets::Image> image);
+engine::render::StandardMaterial backdrop_material(float alpha, engine::assets::Handle<engine::render::Image> image);
 engine::render::StandardMaterial backdrop_fallback_material();
 engine::render::StandardMaterial planet_sphere_material();
 engine::render::StandardMaterial star_material(const glm::vec4& srgb_color);

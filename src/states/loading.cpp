@@ -1,6 +1,6 @@
 #include "src/states/loading.hpp"
 
-#include "engine/assets/loading_state.hpp"
+#include "engine/asset_collections/loading_state.hpp"
 #include "src/assets/audio.hpp"
 #include "src/assets/consumable.hpp"
 #include "src/assets/effect.hpp"

@@ -7,9 +7,9 @@ namespace zephyrion::states {
 using namespace engine::ecs;
 using zephyrion_interface::input::MenuAction;
 
-void play_menu_sound(engine::assets::AssetServer& server, const engine::assets::Assets<engine::assets::AudioSource>& clips,
+void play_menu_sound(engine::assets::AssetServer& server, const engine::assets::Assets<engine::audio::AudioSource>& clips,
                      engine::audio::AudioChannel<audio::MenuAudioChannel>& channel, HeldMenuSounds& held) {
-  auto handle = server.load<engine::assets::AudioSource>(kMenuInputSound);
+  auto handle = server.load<engine::audio::AudioSource>(kMenuInputSound);
   if (const auto* source = clips.get(handle)) {
     channel.play(source->clip);
   } else if (server.load_state(handle.id()) == engine::assets::LoadState::Failed) {
@@ -24,9 +24,9 @@ void play_menu_sound(engine::assets::AssetServer& server, const engine::assets::
 }
 
 void finish_held_menu_sounds_system(ResMut<HeldMenuSounds> held, ResMut<engine::assets::AssetServer> server,
-                                    Res<engine::assets::Assets<engine::assets::AudioSource>> clips) {
+                                    Res<engine::assets::Assets<engine::audio::AudioSource>> clips) {
   if (held->clips.empty()) return;
-  const auto handle = server->load<engine::assets::AudioSource>(kMenuInputSound);
+  const auto handle = server->load<engine::audio::AudioSource>(kMenuInputSound);
   if (const auto* source = clips->get(handle)) {
     for (auto& clip : held->clips) {
       if (source->clip->status() == engine::audio::ClipStatus::Ready) {
@@ -46,7 +46,7 @@ void finish_held_menu_sounds_system(ResMut<HeldMenuSounds> held, ResMut<engine::
 namespace {
 void toggle(MenuExplorerQuery& explorer, MenuAction action, GameStates target, bool physics_on,
             ResMut<NextState<GameStates>>& next, ResMut<engine::physics::PhysicsConfig>& physics,
-            ResMut<engine::assets::AssetServer>& server, Res<engine::assets::Assets<engine::assets::AudioSource>>& clips,
+            ResMut<engine::assets::AssetServer>& server, Res<engine::assets::Assets<engine::audio::AudioSource>>& clips,
             ResMut<engine::audio::AudioChannel<audio::MenuAudioChannel>>& channel, ResMut<HeldMenuSounds>& held) {
   const auto& actions = main_menu_explorer_state(explorer);
   if (!actions.just_released(action)) return;
@@ -58,13 +58,13 @@ void toggle(MenuExplorerQuery& explorer, MenuAction action, GameStates target, b
 }  // namespace
 
 void load_menu_input_sound_system(Commands commands, ResMut<engine::assets::AssetServer> server) {
-  commands.insert_resource(MenuInputSound{server->load<engine::assets::AudioSource>(kMenuInputSound)});
+  commands.insert_resource(MenuInputSound{server->load<engine::audio::AudioSource>(kMenuInputSound)});
 }
 
 void open_pause_menu_system(MenuExplorerQuery explorer, ResMut<NextState<GameStates>> next,
                             ResMut<engine::physics::PhysicsConfig> physics,
                             ResMut<engine::assets::AssetServer> server,
-                            Res<engine::assets::Assets<engine::assets::AudioSource>> clips,
+                            Res<engine::assets::Assets<engine::audio::AudioSource>> clips,
                             ResMut<engine::audio::AudioChannel<audio::MenuAudioChannel>> menu_channel,
                             ResMut<HeldMenuSounds> held) {
   toggle(explorer, MenuAction::PauseGame, GameStates::Paused, false, next, physics, server, clips, menu_channel, held);
@@ -73,7 +73,7 @@ void open_pause_menu_system(MenuExplorerQuery explorer, ResMut<NextState<GameSta
 void close_pause_menu_system(MenuExplorerQuery explorer, ResMut<NextState<GameStates>> next,
                              ResMut<engine::physics::PhysicsConfig> physics,
                              ResMut<engine::assets::AssetServer> server,
-                             Res<engine::assets::Assets<engine::assets::AudioSource>> clips,
+                             Res<engine::assets::Assets<engine::audio::AudioSource>> clips,
                              ResMut<engine::audio::AudioChannel<audio::MenuAudioChannel>> menu_channel,
                              ResMut<HeldMenuSounds> held) {
   toggle(explorer, MenuAction::ExitPauseMenu, GameStates::Playing, true, next, physics, server, clips, menu_channel,

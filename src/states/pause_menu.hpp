@@ -7,7 +7,7 @@
 #pragma once
 
 #include "engine/assets/asset_server.hpp"
-#include "engine/assets/types.hpp"
+#include "engine/audio/audio_source.hpp"
 #include "engine/audio/audio_plugin.hpp"
 #include "engine/ecs/ecs.hpp"
 #include "engine/physics/components.hpp"
@@ -22,7 +22,7 @@ inline constexpr const char* kMenuInputSound = "sounds/menu_input_success.wav";
 
 // Keeps the menu sound loaded from start-up on, so that the first pause is heard.
 struct MenuInputSound {
-  engine::assets::Handle<engine::assets::AudioSource> handle;
+  engine::assets::Handle<engine::audio::AudioSource> handle;
 };
 void load_menu_input_sound_system(engine::ecs::Commands commands,
                                   engine::ecs::ResMut<engine::assets::AssetServer> server);
@@ -37,11 +37,11 @@ struct HeldMenuSounds {
 // Plays the menu sound on the channel; a clip still loading is played once it
 // is ready, a clip that failed to load is not played.
 void play_menu_sound(engine::assets::AssetServer& server,
-                     const engine::assets::Assets<engine::assets::AudioSource>& clips,
+                     const engine::assets::Assets<engine::audio::AudioSource>& clips,
                      engine::audio::AudioChannel<audio::MenuAudioChannel>& channel, HeldMenuSounds& held);
 void finish_held_menu_sounds_system(engine::ecs::ResMut<HeldMenuSounds> held,
                                     engine::ecs::ResMut<engine::assets::AssetServer> server,
-                                    engine::ecs::Res<engine::assets::Assets<engine::assets::AudioSource>> clips);
+                                    engine::ecs::Res<engine::assets::Assets<engine::audio::AudioSource>> clips);
 
 using MenuExplorerQuery =
     engine::ecs::Query<const MenuActionState&, engine::ecs::With<zephyrion_interface::input::MainMenuExplorer>>;
@@ -49,14 +49,14 @@ using MenuExplorerQuery =
 void open_pause_menu_system(MenuExplorerQuery explorer, engine::ecs::ResMut<engine::ecs::NextState<GameStates>> next,
                             engine::ecs::ResMut<engine::physics::PhysicsConfig> physics,
                             engine::ecs::ResMut<engine::assets::AssetServer> server,
-                            engine::ecs::Res<engine::assets::Assets<engine::assets::AudioSource>> clips,
+                            engine::ecs::Res<engine::assets::Assets<engine::audio::AudioSource>> clips,
                             engine::ecs::ResMut<engine::audio::AudioChannel<audio::MenuAudioChannel>> menu_channel,
                             engine::ecs::ResMut<HeldMenuSounds> held);
 
 void close_pause_menu_system(MenuExplorerQuery explorer, engine::ecs::ResMut<engine::ecs::NextState<GameStates>> next,
                              engine::ecs::ResMut<engine::physics::PhysicsConfig> physics,
                              engine::ecs::ResMut<engine::assets::AssetServer> server,
-                             engine::ecs::Res<engine::assets::Assets<engine::assets::AudioSource>> clips,
+                             engine::ecs::Res<engine::assets::Assets<engine::audio::AudioSource>> clips,
                              engine::ecs::ResMut<engine::audio::AudioChannel<audio::MenuAudioChannel>> menu_channel,
                             engine::ecs::ResMut<HeldMenuSounds> held);
 

@@ -108,7 +108,7 @@ std::vector<SheetHandles> button_icons(const assets::UiAssets& a, ButtonAction a
 }
 
 void spawn_button(engine::ecs::ChildBuilder& parent, const assets::UiAssets& ui_assets,
-                  engine::assets::Handle<engine::assets::FontAsset> font, ButtonActionComponent action,
+                  engine::assets::Handle<engine::render::FontAsset> font, ButtonActionComponent action,
                   std::optional<ButtonPromptDevice> input) {
   using engine::render::Color;
   const ButtonAction kind = action.kind;

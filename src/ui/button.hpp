@@ -35,7 +35,7 @@
 
 #include "engine/app/app.hpp"
 #include "engine/assets/handle.hpp"
-#include "engine/assets/types.hpp"
+#include "engine/render/assets.hpp"
 #include "engine/ecs/ecs.hpp"
 #include "engine/time/time.hpp"
 #include "engine/time/timer.hpp"
@@ -61,7 +61,7 @@ struct BouncingPromptComponent {
 // The frame-0 sheet (layout, image) of a button or icon.
 struct SheetHandles {
   engine::assets::Handle<engine::render::AtlasLayout> layout;
-  engine::assets::Handle<engine::assets::Image> image;
+  engine::assets::Handle<engine::render::Image> image;
 };
 
 // Layout of the button node and of its image child for `action`.
@@ -76,7 +76,7 @@ std::vector<SheetHandles> button_icons(const assets::UiAssets& ui_assets, Button
                                        std::optional<ButtonPromptDevice> input);
 
 void spawn_button(engine::ecs::ChildBuilder& parent, const assets::UiAssets& ui_assets,
-                  engine::assets::Handle<engine::assets::FontAsset> font, ButtonActionComponent action,
+                  engine::assets::Handle<engine::render::FontAsset> font, ButtonActionComponent action,
                   std::optional<ButtonPromptDevice> input = std::nullopt);
 
 void button_action_change_state_system(

@@ -80,7 +80,7 @@ void spawn_end_screen(engine::ecs::Commands& commands, engine::assets::AssetServ
   prompt.margin = {Auto, Auto, Auto, Percent(10)};
   prompt.justify_content = engine::ui::JustifyContent::Center;
 
-  const auto background_image = asset_server.load<engine::assets::Image>(background_path);
+  const auto background_image = asset_server.load<engine::render::Image>(background_path);
   commands.spawn(root, markers...).with_children([&](engine::ecs::ChildBuilder& r) {
     r.spawn(background, engine::ui::ImageNode{background_image, engine::render::kWhite})
         .with_children([&](engine::ecs::ChildBuilder& b) {
@@ -90,7 +90,7 @@ void spawn_end_screen(engine::ecs::Commands& commands, engine::assets::AssetServ
                                                    engine::ui::TextJustify::Centre});
               });
           const auto prompt_image =
-              asset_server.load<engine::assets::Image>(arcade ? kRestartPromptArcade : kRestartPromptKeyboard);
+              asset_server.load<engine::render::Image>(arcade ? kRestartPromptArcade : kRestartPromptKeyboard);
           b.spawn(prompt, engine::ui::ImageNode{prompt_image, engine::render::kWhite}, engine::ui::UiRenderScale{},
                   BouncingPromptComponent{
                       engine::time::Timer::from_seconds(2.0, engine::time::TimerMode::Repeating), true});

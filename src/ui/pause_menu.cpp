@@ -18,7 +18,7 @@ void setup_pause_system(engine::ecs::Commands commands, engine::ecs::ResMut<engi
   root.width = Percent(100);
   root.height = Percent(100);
   root.position_type = engine::ui::PositionType::Absolute;
-  auto image = asset_server->load<engine::assets::Image>(arcade->value ? kRestartPromptArcade
+  auto image = asset_server->load<engine::render::Image>(arcade->value ? kRestartPromptArcade
                                                                         : kRestartPromptKeyboard);
   engine::ui::Style prompt;
   prompt.width = Px(400);

@@ -9,7 +9,7 @@
 #include <tuple>
 #include <type_traits>
 
-#include "engine/assets/collection.hpp"
+#include "engine/asset_collections/collection.hpp"
 #include "engine/assets/handle.hpp"
 
 namespace zephyrion::testing {

@@ -70,7 +70,7 @@ struct DescriptionContext {
   const CharactersResource& characters;
   const assets::UiAssets& ui_assets;
   const AbilityDescriptionsResource& ability_descriptions;
-  const engine::assets::Handle<engine::assets::FontAsset>& font;
+  const engine::assets::Handle<engine::render::FontAsset>& font;
 };
 
 // Shows character `type` in slot `player_idx`'s description: the name, and
@@ -122,7 +122,7 @@ std::optional<Entity> first_of_slot(Q& query, std::uint8_t player_idx) {
 }
 
 void spawn_slot_content(engine::ecs::ChildBuilder& centre, std::uint8_t p,
-                        const engine::assets::Handle<engine::assets::FontAsset>& font) {
+                        const engine::assets::Handle<engine::render::FontAsset>& font) {
   Style carousel;
   carousel.width = Percent(75);
   carousel.height = Percent(20);
@@ -171,7 +171,7 @@ void update_ui_system(engine::ecs::Commands commands, engine::ecs::EventReader<P
                       engine::ecs::Res<assets::UiAssets> ui_assets,
                       engine::ecs::Res<zephyrion_interface::input::InputsResource> inputs,
                       engine::ecs::ResMut<engine::assets::AssetServer> asset_server) {
-  const auto font = asset_server->load<engine::assets::FontAsset>(kCharacterSelectionFont);
+  const auto font = asset_server->load<engine::render::FontAsset>(kCharacterSelectionFont);
   joins.for_each([&](const PlayerJoinEvent& join) {
     const std::uint8_t p = join.player_idx;
     std::optional<Entity> join_button;
@@ -227,7 +227,7 @@ void init_carousel_ui_system(
     engine::ecs::Res<CharactersResource> characters, engine::ecs::Res<assets::UiAssets> ui_assets,
     engine::ecs::Res<AbilityDescriptionsResource> ability_descriptions,
     engine::ecs::ResMut<engine::assets::AssetServer> asset_server, engine::ecs::ResMut<PlayersResource> players) {
-  const auto font = asset_server->load<engine::assets::FontAsset>(kCharacterSelectionFont);
+  const auto font = asset_server->load<engine::render::FontAsset>(kCharacterSelectionFont);
   DescriptionContext ctx{commands,    descriptions, names,      infos,           ability_columns, stats_columns,
                          *characters, *ui_assets,   *ability_descriptions, font};
   for (auto [entity, carousel, children] : carousels) {
@@ -261,7 +261,7 @@ void carousel_ui_system(engine::ecs::Commands commands, engine::ecs::EventReader
                         engine::ecs::Res<assets::UiAssets> ui_assets,
                         engine::ecs::ResMut<engine::assets::AssetServer> asset_server,
                         engine::ecs::ResMut<PlayersResource> players) {
-  const auto font = asset_server->load<engine::assets::FontAsset>(kCharacterSelectionFont);
+  const auto font = asset_server->load<engine::render::FontAsset>(kCharacterSelectionFont);
   const std::vector<ButtonActionComponent> list = events.read();
   DescriptionContext ctx{commands,    descriptions, names,      infos,           ability_columns, stats_columns,
                          *characters, *ui_assets,   *ability_descriptions, font};

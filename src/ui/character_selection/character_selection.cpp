@@ -28,7 +28,7 @@ std::vector<std::vector<std::uint8_t>> join_rows(std::uint8_t max_players) {
 }
 
 void spawn_player_join_row(engine::ecs::ChildBuilder& parent, const assets::UiAssets& ui_assets,
-                           engine::assets::Handle<engine::assets::FontAsset> font, std::vector<std::uint8_t> slots) {
+                           engine::assets::Handle<engine::render::FontAsset> font, std::vector<std::uint8_t> slots) {
   const auto centred = [](Style s) {
     s.align_items = engine::ui::AlignItems::Center;
     s.justify_content = engine::ui::JustifyContent::Center;
@@ -83,7 +83,7 @@ void setup_character_selection_system(engine::ecs::Commands commands,
                                       engine::ecs::ResMut<engine::assets::AssetServer> asset_server,
                                       engine::ecs::Res<zephyrion_interface::game::GameParametersResource> parameters,
                                       engine::ecs::Res<assets::UiAssets> ui_assets) {
-  const auto font = asset_server->load<engine::assets::FontAsset>(kCharacterSelectionFont);
+  const auto font = asset_server->load<engine::render::FontAsset>(kCharacterSelectionFont);
   Style root;
   root.width = Percent(100);
   root.height = Percent(100);

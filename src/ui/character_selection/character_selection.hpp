@@ -59,7 +59,7 @@ struct PlayerReadyNode {
 std::vector<std::vector<std::uint8_t>> join_rows(std::uint8_t max_players);
 
 void spawn_player_join_row(engine::ecs::ChildBuilder& parent, const assets::UiAssets& ui_assets,
-                           engine::assets::Handle<engine::assets::FontAsset> font, std::vector<std::uint8_t> slots);
+                           engine::assets::Handle<engine::render::FontAsset> font, std::vector<std::uint8_t> slots);
 
 void setup_character_selection_system(engine::ecs::Commands commands,
                                       engine::ecs::ResMut<engine::assets::AssetServer> asset_server,

@@ -77,7 +77,7 @@ assets::UiAssets::Image ability_icon(const assets::UiAssets& a, SlotTwoAbilityTy
 }
 
 void spawn_ability_row(engine::ecs::ChildBuilder& column, const assets::UiAssets& ui_assets,
-                       const engine::assets::Handle<engine::assets::FontAsset>& font,
+                       const engine::assets::Handle<engine::render::FontAsset>& font,
                        const assets::UiAssets::Image& icon, const std::string* description) {
   Style row;
   row.width = Percent(100);
@@ -107,7 +107,7 @@ const std::string* find_text(const Map& map, Key key) {
 }  // namespace
 
 void spawn_ability_descriptions(engine::ecs::ChildBuilder& column, const assets::UiAssets& ui_assets,
-                                engine::assets::Handle<engine::assets::FontAsset> font,
+                                engine::assets::Handle<engine::render::FontAsset> font,
                                 const zephyrion_interface::character::Character& character,
                                 const zephyrion_interface::abilities::AbilityDescriptionsResource& descriptions) {
   if (character.slot_1_ability) {

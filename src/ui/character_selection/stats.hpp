@@ -29,7 +29,7 @@
 #include <cstdint>
 
 #include "engine/assets/handle.hpp"
-#include "engine/assets/types.hpp"
+#include "engine/render/assets.hpp"
 #include "engine/ecs/ecs.hpp"
 #include "src/assets/ui.hpp"
 #include "zephyrion_interface/src/abilities.hpp"
@@ -55,7 +55,7 @@ void spawn_stats(engine::ecs::ChildBuilder& column, const assets::UiAssets& ui_a
                  const zephyrion_interface::character::Character& character);
 
 void spawn_ability_descriptions(engine::ecs::ChildBuilder& column, const assets::UiAssets& ui_assets,
-                                engine::assets::Handle<engine::assets::FontAsset> font,
+                                engine::assets::Handle<engine::render::FontAsset> font,
                                 const zephyrion_interface::character::Character& character,
                                 const zephyrion_interface::abilities::AbilityDescriptionsResource& descriptions);
 

@@ -77,14 +77,14 @@ engine::ui::Style data_container() {
   return s;
 }
 
-engine::ui::TextNode empty_text(const engine::assets::Handle<engine::assets::FontAsset>& font, float size,
+engine::ui::TextNode empty_text(const engine::assets::Handle<engine::render::FontAsset>& font, float size,
                                 engine::ui::TextJustify justify) {
   return engine::ui::TextNode{"", font, size, engine::render::kWhite, justify};
 }
 
 // A bar of the top or bottom band: spacer, name box, data box, spacer.
 template <typename NameMarker, typename DataMarker>
-void spawn_band(engine::ecs::ChildBuilder& root, const engine::assets::Handle<engine::assets::FontAsset>& font) {
+void spawn_band(engine::ecs::ChildBuilder& root, const engine::assets::Handle<engine::render::FontAsset>& font) {
   root.spawn(box(100, 13)).with_children([&](engine::ecs::ChildBuilder& bar) {
     bar.spawn(box(10, 100));
     bar.spawn(box(80, 100)).with_children([&](engine::ecs::ChildBuilder& area) {

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "engine/assets/handle.hpp"
-#include "engine/assets/types.hpp"
+#include "engine/render/assets.hpp"
 #include "engine/ecs/ecs.hpp"
 #include "src/assets/ui.hpp"
 #include "zephyrion_interface/src/abilities.hpp"
@@ -49,6 +49,6 @@ void spawn_player_ability_slot_ui(engine::ecs::ChildBuilder& parent,
 
 void spawn_player_ability_icon_ui(engine::ecs::ChildBuilder& parent, PlayerIDComponent player_id,
                                   AbilitySlotIDComponent slot_id,
-                                  const engine::assets::Handle<engine::assets::Image>& icon);
+                                  const engine::assets::Handle<engine::render::Image>& icon);
 
 }  // namespace zephyrion::ui::game

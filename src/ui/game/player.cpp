@@ -127,7 +127,7 @@ void spawn_player_ability_slot_ui(engine::ecs::ChildBuilder& parent, const Chara
 
 void spawn_player_ability_icon_ui(engine::ecs::ChildBuilder& parent, PlayerIDComponent player_id,
                                   AbilitySlotIDComponent slot_id,
-                                  const engine::assets::Handle<engine::assets::Image>& icon) {
+                                  const engine::assets::Handle<engine::render::Image>& icon) {
   parent
       .spawn(square(engine::ui::FlexDirection::Column), engine::ui::ImageNode{icon, engine::render::kWhite},
              AbilityIconUi{}, player_id, slot_id)

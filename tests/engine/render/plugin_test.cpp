@@ -28,7 +28,7 @@ TEST_F(RenderPluginTest, DrawsAtlasSpritesOfAHierarchyThroughTheRenderSchedule) 
   app.add_plugins(RenderPlugin{});
   ecs::World& world = app.world();
   world.resource_mut<RenderContext>().size = {64, 64};
-  auto& images = world.init_resource<assets::Assets<assets::Image>>();
+  auto& images = world.init_resource<assets::Assets<engine::render::Image>>();
   ImageData sheet = ImageData::filled(8, 4, {255, 0, 0, 255});  // two 4x4 frames: red, then green
   for (int y = 0; y < 4; ++y) {
     for (int x = 4; x < 8; ++x) {
@@ -36,7 +36,7 @@ TEST_F(RenderPluginTest, DrawsAtlasSpritesOfAHierarchyThroughTheRenderSchedule) 
       sheet.pixels[static_cast<std::size_t>((y * 8 + x) * 4 + 1)] = 255;
     }
   }
-  const auto image = images.add(assets::Image{sheet, std::nullopt});
+  const auto image = images.add(engine::render::Image{sheet, std::nullopt});
   const auto layout = world.init_resource<assets::Assets<AtlasLayout>>().add(AtlasLayout::from_grid({4, 4}, 2, 1));
   world.resource_mut<ClearColor>().color = Color::linear(0.0F, 0.0F, 1.0F);
 

@@ -15,6 +15,7 @@
 namespace engine::render {
 namespace {
 
+using transform::Transform;
 using Rgba = std::array<std::uint8_t, 4>;
 
 int srgb8(float linear) { return static_cast<int>(std::lround(linear_to_srgb(std::clamp(linear, 0.0F, 1.0F)) * 255.0F)); }

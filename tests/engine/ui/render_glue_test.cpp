@@ -27,19 +27,19 @@ constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.t
 
 struct Fixture {
   World world;
-  assets::Assets<assets::Image>& images = world.init_resource<assets::Assets<assets::Image>>();
+  assets::Assets<engine::render::Image>& images = world.init_resource<assets::Assets<engine::render::Image>>();
   assets::Assets<render::AtlasLayout>& layouts = world.init_resource<assets::Assets<render::AtlasLayout>>();
-  assets::Assets<assets::FontAsset>& fonts = world.init_resource<assets::Assets<assets::FontAsset>>();
+  assets::Assets<engine::render::FontAsset>& fonts = world.init_resource<assets::Assets<engine::render::FontAsset>>();
 
   Fixture() {
     world.insert_resource(UiViewport{{800, 600}});
     world.insert_resource(font_text_measure());
   }
-  assets::Handle<assets::Image> image(int w, int h) {
-    return images.add(assets::Image{render::ImageData::filled(w, h, {255, 255, 255, 255}), std::nullopt});
+  assets::Handle<engine::render::Image> image(int w, int h) {
+    return images.add(engine::render::Image{render::ImageData::filled(w, h, {255, 255, 255, 255}), std::nullopt});
   }
-  assets::Handle<assets::FontAsset> font() {
-    return fonts.add(assets::FontAsset{std::make_shared<render::Font>(render::Font::from_file(kFontPath))});
+  assets::Handle<engine::render::FontAsset> font() {
+    return fonts.add(engine::render::FontAsset{std::make_shared<render::Font>(render::Font::from_file(kFontPath))});
   }
   Entity node(const Style& style, Entity parent = Entity::null()) {
     Entity e = world.spawn(Style(style));
@@ -87,7 +87,7 @@ TEST(UiContent, ImagesSizeTheirNodesFromTheFrameOrThePictureOnceLoaded) {
   const Entity whole = f.node(Style{}, root);
   f.world.insert(whole, ImageNode{sheet});
   const Entity missing = f.node(Style{}, root);
-  f.world.insert(missing, ImageNode{assets::Handle<assets::Image>{}});
+  f.world.insert(missing, ImageNode{assets::Handle<engine::render::Image>{}});
   const Entity past_end = f.node(Style{}, root);
   f.world.insert(past_end, ImageNode{sheet});
   f.world.insert(past_end, engine::render::TextureAtlas{grid, 16});
@@ -112,7 +112,7 @@ TEST(UiContent, TextMeasuresWithTheFontsRealMetricsAndWrapsInANarrowNode) {
   const Entity narrow = f.node(sized(Px(60), Auto), root);
   f.world.insert(narrow, TextNode{"Start Game", font, 30.0f});
   const Entity unloaded = f.node(Style{}, root);
-  f.world.insert(unloaded, TextNode{"Start Game", assets::Handle<assets::FontAsset>{}, 30.0f});
+  f.world.insert(unloaded, TextNode{"Start Game", assets::Handle<engine::render::FontAsset>{}, 30.0f});
   f.frame();
 
   const render::TextLayout one_line = face.layout("Start Game", 30.0f);
@@ -156,7 +156,7 @@ TEST(UiDraws, NodesBecomeQuadsAndTextsInDrawOrder) {
   const std::map<assets::AssetId, const render::Texture*> uploaded = {
       {sheet.id(), reinterpret_cast<const render::Texture*>(&textures[0])},
       {plain.id(), reinterpret_cast<const render::Texture*>(&textures[1])}};
-  const UiTextureLookup lookup = [&](const assets::Handle<assets::Image>& h) -> const render::Texture* {
+  const UiTextureLookup lookup = [&](const assets::Handle<engine::render::Image>& h) -> const render::Texture* {
     const auto it = uploaded.find(h.id());
     return it == uploaded.end() ? nullptr : it->second;
   };
@@ -201,7 +201,7 @@ TEST(UiDraws, ScaledTextGrowsWithItsNodeAndDespawnedOrFontlessNodesDrawNothing) 
   f.world.insert(root, TextNode{"Ready", font, 30.0f});
   f.world.insert(root, UiRenderScale{{2.0f, 2.0f}});
   const Entity fontless = f.node(sized(Px(300), Px(100)));
-  f.world.insert(fontless, TextNode{"Ready", assets::Handle<assets::FontAsset>{}, 30.0f});
+  f.world.insert(fontless, TextNode{"Ready", assets::Handle<engine::render::FontAsset>{}, 30.0f});
   f.frame();
   UiDrawList nodes = f.world.resource<UiDrawList>();
   nodes.entries.push_back({f.world.spawn_empty(), Rect{}});

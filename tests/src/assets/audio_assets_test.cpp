@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/app/app.hpp"
+#include "engine/asset_collections/plugin.hpp"
 #include "engine/assets/asset_server.hpp"
 #include "engine/assets/assets.hpp"
 #include "engine/ecs/error.hpp"
@@ -24,7 +25,7 @@ namespace {
 
 namespace ia = zephyrion_interface::audio;
 using K = ia::SoundEffectKind;
-using engine::assets::AudioSource;
+using engine::audio::AudioSource;
 using engine::assets::Collection;
 
 const std::array<std::string, 30> kKeys = {

@@ -6,8 +6,9 @@
 #include <vector>
 
 #include "engine/app/app.hpp"
+#include "engine/asset_collections/plugin.hpp"
 #include "engine/assets/asset_server.hpp"
-#include "engine/assets/collection.hpp"
+#include "engine/asset_collections/collection.hpp"
 #include "engine/ecs/error.hpp"
 #include "src/assets/audio.hpp"
 #include "src/assets/consumable.hpp"

@@ -23,7 +23,7 @@ namespace ea = engine::audio;
 namespace ecs = engine::ecs;
 using engine::app::App;
 using engine::assets::Assets;
-using engine::assets::AudioSource;
+using engine::audio::AudioSource;
 using engine::assets::Collection;
 using zephyrion::assets::GameAudioAssets;
 using zephyrion_interface::states::AppStates;

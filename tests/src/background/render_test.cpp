@@ -12,6 +12,7 @@
 #include <stb/stb_image_write.h>
 
 #include "engine/app/app.hpp"
+#include "engine/asset_collections/plugin.hpp"
 #include "engine/assets/asset_server.hpp"
 #include "engine/ecs/ecs.hpp"
 #include "engine/render/components.hpp"

@@ -79,7 +79,7 @@ struct Stage {
     auto& layouts = h.world().init_resource<engine::assets::Assets<AtlasLayout>>();
     app.insert_resource(sheets(layouts, frames));
     assets::UiAssets ui;
-    ui.font_lunchds = engine::assets::make_handle<engine::assets::FontAsset>("fonts/Lunchds.ttf");
+    ui.font_lunchds = engine::assets::make_handle<engine::render::FontAsset>("fonts/Lunchds.ttf");
     app.insert_resource(ui);
     app.insert_resource(zephyrion_interface::game::GameOptions{true, bloom_intensity, false});
     app.add_plugins(EffectPlugin{});

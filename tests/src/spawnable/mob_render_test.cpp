@@ -78,7 +78,7 @@ Scene fight_scene() {
   app.insert_resource(zephyrion_interface::game::GameOptions{});
 
   // Each part an 8 x 8 square of its own colour.
-  auto& images = world.init_resource<engine::assets::Assets<engine::assets::Image>>();
+  auto& images = world.init_resource<engine::assets::Assets<engine::render::Image>>();
   auto& layouts = world.init_resource<engine::assets::Assets<render::AtlasLayout>>();
   const auto square = [&](Rgba colour) {
     return std::pair{layouts.add(render::AtlasLayout::from_grid({8, 8}, 1, 1)),

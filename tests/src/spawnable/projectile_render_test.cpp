@@ -56,7 +56,7 @@ Picture fire_arc(float bloom_intensity) {
   app.insert_resource(parse_projectiles(built_in_spawnable_texts().projectiles).value());
 
   // A dim 4 x 4 blast: only the projectile's glow colour can make it bright.
-  auto& images = world.init_resource<engine::assets::Assets<engine::assets::Image>>();
+  auto& images = world.init_resource<engine::assets::Assets<engine::render::Image>>();
   auto& layouts = world.init_resource<engine::assets::Assets<render::AtlasLayout>>();
   assets::ProjectileAssets sheets;
   sheets.ally_blast_image = images.add({render::ImageData::filled(4, 4, {90, 90, 90, 255}), std::nullopt});

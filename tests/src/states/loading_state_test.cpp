@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/app/app.hpp"
+#include "engine/asset_collections/plugin.hpp"
 #include "engine/assets/asset_server.hpp"
 #include "engine/ecs/error.hpp"
 #include "src/assets/audio.hpp"

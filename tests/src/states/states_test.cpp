@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <set>
 
+#include "engine/asset_collections/plugin.hpp"
 #include "engine/assets/asset_server.hpp"
 #include "engine/audio/audio_plugin.hpp"
 #include "engine/physics/components.hpp"
@@ -113,14 +114,14 @@ TEST_F(StatesTest, MenuSoundAskedForWhileItsClipLoadsIsPlayedOnceReady) {
   // The start-up load has finished on its thread but is not applied before the
   // next frame: the asset is still loading as far as the game can see.
   auto& w = app_.world();
-  ASSERT_EQ(w.resource<assets::Assets<assets::AudioSource>>().size(), 0u);
+  ASSERT_EQ(w.resource<assets::Assets<engine::audio::AudioSource>>().size(), 0u);
   zephyrion::states::play_menu_sound(w.resource_mut<assets::AssetServer>(),
-                                     w.resource<assets::Assets<assets::AudioSource>>(),
+                                     w.resource<assets::Assets<engine::audio::AudioSource>>(),
                                      w.resource_mut<audio::AudioChannel<zephyrion::audio::MenuAudioChannel>>(),
                                      w.resource_mut<zephyrion::states::HeldMenuSounds>());
   EXPECT_EQ(w.resource<zephyrion::states::HeldMenuSounds>().clips.size(), 1u);
   frames(3);
-  EXPECT_EQ(w.resource<assets::Assets<assets::AudioSource>>().size(), 1u);
+  EXPECT_EQ(w.resource<assets::Assets<engine::audio::AudioSource>>().size(), 1u);
   EXPECT_TRUE(menu_sound_playing());
   EXPECT_TRUE(w.resource<zephyrion::states::HeldMenuSounds>().clips.empty());
 }

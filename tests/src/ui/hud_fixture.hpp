@@ -41,10 +41,10 @@ inline constexpr std::array<std::uint8_t, 4> kDefenseRgba{0, 255, 0, 255};
 inline constexpr std::array<std::uint8_t, 4> kSlotRgba{255, 128, 0, 255};
 inline constexpr std::array<std::uint8_t, 4> kIconRgba{0, 0, 255, 255};
 
-inline engine::assets::Handle<engine::assets::Image> solid_image(engine::ecs::World& world,
+inline engine::assets::Handle<engine::render::Image> solid_image(engine::ecs::World& world,
                                                                 std::array<std::uint8_t, 4> rgba, int size = 16) {
-  return world.init_resource<engine::assets::Assets<engine::assets::Image>>().add(
-      engine::assets::Image{engine::render::ImageData::filled(size, size, rgba), std::nullopt});
+  return world.init_resource<engine::assets::Assets<engine::render::Image>>().add(
+      engine::render::Image{engine::render::ImageData::filled(size, size, rgba), std::nullopt});
 }
 
 inline assets::UiAssets make_hud_assets(engine::ecs::World& world) {

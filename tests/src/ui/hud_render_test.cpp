@@ -91,8 +91,8 @@ TEST_P(HudRender, PanelsTextsCentreTextAndFlashOverThePlayField) {
     HudApp hud(joined, window, std::chrono::milliseconds(50));
     engine::ecs::World& world = hud.world();
     auto& ui_assets = world.resource_mut<assets::UiAssets>();
-    ui_assets.font_lunchds = world.resource_mut<engine::assets::Assets<engine::assets::FontAsset>>().add(
-        engine::assets::FontAsset{std::make_shared<render::Font>(render::Font::from_file(ui_font_path()))});
+    ui_assets.font_lunchds = world.resource_mut<engine::assets::Assets<engine::render::FontAsset>>().add(
+        engine::render::FontAsset{std::make_shared<render::Font>(render::Font::from_file(ui_font_path()))});
     hud.app().add_plugins(render::RenderPlugin{});
     world.resource_mut<render::RenderContext>().size = {w, h};
     hud.app().add_plugins(engine::ui::UiRenderPlugin{});

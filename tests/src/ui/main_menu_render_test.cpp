@@ -63,8 +63,8 @@ TEST(MainMenuRender, PixelsShowTheLogoAndTheFourButtonsWhereTheLayoutPutsThem) {
     app.add_event<zephyrion_interface::audio::ChangeBackgroundMusicEvent>();
     app.add_event<ButtonActionComponent>();
     assets::UiAssets ui_assets = test::make_ui_assets(world);  // logo red, buttons green (selected: blue)
-    ui_assets.font_lunchds = world.resource_mut<engine::assets::Assets<engine::assets::FontAsset>>().add(
-        engine::assets::FontAsset{std::make_shared<engine::render::Font>(engine::render::Font::from_file(font_path()))});
+    ui_assets.font_lunchds = world.resource_mut<engine::assets::Assets<engine::render::FontAsset>>().add(
+        engine::render::FontAsset{std::make_shared<engine::render::Font>(engine::render::Font::from_file(font_path()))});
     app.insert_resource(ui_assets);
     app.add_plugins(MainMenuUIPlugin{});
     const auto explorer = world.spawn(engine::input::ActionState<zephyrion_interface::input::MenuAction>{},

@@ -14,7 +14,7 @@ namespace zephyrion::ui::test {
 
 // One in-memory image per sheet (a width x (2 * height) two-frame column, frame 0
 // filled with `colour0`, frame 1 with `colour1`).
-inline engine::assets::Handle<engine::assets::Image> two_frame_image(engine::ecs::World& world, int w, int h,
+inline engine::assets::Handle<engine::render::Image> two_frame_image(engine::ecs::World& world, int w, int h,
                                                                    std::array<std::uint8_t, 4> colour0,
                                                                    std::array<std::uint8_t, 4> colour1) {
   engine::render::ImageData data = engine::render::ImageData::filled(w, 2 * h, colour0);
@@ -23,8 +23,8 @@ inline engine::assets::Handle<engine::assets::Image> two_frame_image(engine::ecs
       for (int c = 0; c < 4; ++c) data.pixels[static_cast<std::size_t>((y * w + x) * 4 + c)] = colour1[c];
     }
   }
-  return world.init_resource<engine::assets::Assets<engine::assets::Image>>().add(
-      engine::assets::Image{std::move(data), std::nullopt});
+  return world.init_resource<engine::assets::Assets<engine::render::Image>>().add(
+      engine::render::Image{std::move(data), std::nullopt});
 }
 
 inline engine::assets::Handle<engine::render::AtlasLayout> column_layout(engine::ecs::World& world, int w, int h) {
@@ -50,8 +50,8 @@ inline assets::UiAssets make_ui_assets(engine::ecs::World& world) {
   sheet(a.keyboard_key_return_layout, a.keyboard_key_return_image, 36, 24, grey, white);
   sheet(a.arrow_right_layout, a.arrow_right_image, 24, 32, grey, white);
   sheet(a.arrow_left_layout, a.arrow_left_image, 24, 32, grey, white);
-  a.font_lunchds = world.init_resource<engine::assets::Assets<engine::assets::FontAsset>>().add(
-      engine::assets::FontAsset{});
+  a.font_lunchds = world.init_resource<engine::assets::Assets<engine::render::FontAsset>>().add(
+      engine::render::FontAsset{});
   return a;
 }
 

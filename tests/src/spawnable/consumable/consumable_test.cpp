@@ -57,7 +57,7 @@ using Handle = engine::assets::Handle<T>;
 // One set of handles for the whole program: each asks for a new asset id.
 const assets::ConsumableAssets& distinct_sheets() {
   static const assets::ConsumableAssets sheets = [] {
-    using engine::assets::Image;
+    using engine::render::Image;
     using engine::assets::make_handle;
     using engine::render::AtlasLayout;
     assets::ConsumableAssets a;

@@ -140,7 +140,7 @@ const assets::ItemAssets& placeholder_sheet() {
   static const assets::ItemAssets sheet = [] {
     assets::ItemAssets a;
     a.item_placeholder_layout = engine::assets::make_handle<engine::render::AtlasLayout>("item_placeholder.layout");
-    a.item_placeholder_image = engine::assets::make_handle<engine::assets::Image>("item_placeholder.image");
+    a.item_placeholder_image = engine::assets::make_handle<engine::render::Image>("item_placeholder.image");
     return a;
   }();
   return sheet;

@@ -77,13 +77,13 @@ inline zephyrion_interface::abilities::AbilityDescriptionsResource ability_texts
 // The UI sheets of the menus plus a distinct one-pixel image for every icon.
 inline assets::UiAssets selection_ui_assets(engine::ecs::World& world) {
   assets::UiAssets a = make_ui_assets(world);
-  auto& images = world.init_resource<engine::assets::Assets<engine::assets::Image>>();
+  auto& images = world.init_resource<engine::assets::Assets<engine::render::Image>>();
   std::uint8_t shade = 10;
   for (auto* field : {&a.ability_icon_mega_blast, &a.ability_icon_charge, &a.ability_icon_standard_blast,
                       &a.ability_icon_standard_bullet, &a.ability_slot_left, &a.ability_slot_right,
                       &a.stat_icon_damage, &a.stat_icon_speed, &a.stat_icon_range, &a.stat_icon_size,
                       &a.stat_icon_fire_rate, &a.stat_icon_health}) {
-    *field = images.add(engine::assets::Image{
+    *field = images.add(engine::render::Image{
         engine::render::ImageData::filled(16, 16, {shade, shade, shade, 255}), std::nullopt});
     shade = static_cast<std::uint8_t>(shade + 10);
   }
@@ -91,11 +91,11 @@ inline assets::UiAssets selection_ui_assets(engine::ecs::World& world) {
 }
 
 inline assets::PlayerAssets player_pictures(engine::ecs::World& world) {
-  auto& images = world.init_resource<engine::assets::Assets<engine::assets::Image>>();
+  auto& images = world.init_resource<engine::assets::Assets<engine::render::Image>>();
   assets::PlayerAssets p;
-  p.captain = images.add(engine::assets::Image{engine::render::ImageData::filled(20, 40, {0, 200, 255, 255}),
+  p.captain = images.add(engine::render::Image{engine::render::ImageData::filled(20, 40, {0, 200, 255, 255}),
                                                std::nullopt});
-  p.juggernaut = images.add(engine::assets::Image{engine::render::ImageData::filled(40, 40, {255, 128, 0, 255}),
+  p.juggernaut = images.add(engine::render::Image{engine::render::ImageData::filled(40, 40, {255, 128, 0, 255}),
                                                   std::nullopt});
   p.captain_outline = p.captain;
   p.juggernaut_outline = p.juggernaut;

@@ -122,8 +122,8 @@ TEST_F(SelectionRender, TheGameOverScreenShowsTheStatisticsPanel) {
     app.insert_resource(engine::assets::AssetServer(std::filesystem::temp_directory_path()));
     app.insert_resource(zephyrion_interface::game::PlayingOnArcadeResource{false});
     assets::UiAssets ui = test::make_ui_assets(world);
-    ui.font_lunchds = world.resource_mut<engine::assets::Assets<engine::assets::FontAsset>>().add(
-        engine::assets::FontAsset{std::make_shared<render::Font>(render::Font::from_file(testing::test_font_path()))});
+    ui.font_lunchds = world.resource_mut<engine::assets::Assets<engine::render::FontAsset>>().add(
+        engine::render::FontAsset{std::make_shared<render::Font>(render::Font::from_file(testing::test_font_path()))});
     app.insert_resource(ui);
     zephyrion_interface::game::UserStatsByPlayerForCurrentGameCache stats;
     stats[0] = {12, 9, 0};

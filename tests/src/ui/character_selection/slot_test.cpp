@@ -105,8 +105,8 @@ TEST(SelectionActions, AKeyboardPlayerBeyondFourSlotsGetsNoClicksButNoFaultEithe
 }
 
 // The pictures of a carousel, left to right.
-std::vector<engine::assets::Handle<engine::assets::Image>> pictures(SelectionApp& s, std::uint8_t p) {
-  std::vector<engine::assets::Handle<engine::assets::Image>> out;
+std::vector<engine::assets::Handle<engine::render::Image>> pictures(SelectionApp& s, std::uint8_t p) {
+  std::vector<engine::assets::Handle<engine::render::Image>> out;
   for (const Entity e : s.children(s.carousel(p))) out.push_back(s.world().get<engine::ui::ImageNode>(e).image);
   return out;
 }
@@ -280,7 +280,7 @@ TEST(SelectionDescription, AbilityRowsPerCharacter) {
     const char* what;
     Character character;
     AbilityDescriptionsResource texts;
-    std::vector<std::pair<engine::assets::Handle<engine::assets::Image> assets::UiAssets::*, std::string>> rows;
+    std::vector<std::pair<engine::assets::Handle<engine::render::Image> assets::UiAssets::*, std::string>> rows;
   };
   Character slot_two_only = test::juggernaut();
   slot_two_only.slot_1_ability.reset();

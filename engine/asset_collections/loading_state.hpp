@@ -28,7 +28,7 @@
 #include <spdlog/spdlog.h>
 
 #include "engine/app/app.hpp"
-#include "engine/assets/collection.hpp"
+#include "engine/asset_collections/collection.hpp"
 
 namespace engine::assets {
 

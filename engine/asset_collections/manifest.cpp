@@ -1,4 +1,4 @@
-#include "engine/assets/manifest.hpp"
+#include "engine/asset_collections/manifest.hpp"
 
 #include <cmath>
 #include <limits>

@@ -16,8 +16,9 @@
 #include <stb/stb_image_write.h>
 
 #include "engine/app/app.hpp"
+#include "engine/asset_collections/plugin.hpp"
 #include "engine/assets/asset_server.hpp"
-#include "engine/assets/collection.hpp"
+#include "engine/asset_collections/collection.hpp"
 #include "tests/support/wav.hpp"
 
 namespace asset_test {
@@ -25,13 +26,13 @@ namespace asset_test {
 // A collection with a sheet (layout and image) and a plain image.
 struct ShipAssets {
   engine::assets::Handle<engine::render::AtlasLayout> ship_layout;
-  engine::assets::Handle<engine::assets::Image> ship_image;
-  engine::assets::Handle<engine::assets::Image> logo;
+  engine::assets::Handle<engine::render::Image> ship_image;
+  engine::assets::Handle<engine::render::Image> logo;
 };
 
 // A collection with one sound.
 struct SoundAssets {
-  engine::assets::Handle<engine::assets::AudioSource> beep;
+  engine::assets::Handle<engine::audio::AudioSource> beep;
 };
 
 }  // namespace asset_test

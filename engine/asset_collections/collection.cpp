@@ -1,4 +1,4 @@
-#include "engine/assets/collection.hpp"
+#include "engine/asset_collections/collection.hpp"
 
 #include <algorithm>
 
@@ -27,7 +27,7 @@ void wrong_kind(const std::string& key, std::string_view collection, std::string
 }
 
 void check_layout_fits(std::string_view collection, const std::string& layout_key, const render::AtlasLayout& layout,
-                       const std::string& image_key, const Image& image) {
+                       const std::string& image_key, const render::Image& image) {
   for (const auto& frame : layout.frames) {
     if (frame.min.x + frame.size.x > static_cast<float>(image.data.width) + 0.001f ||
         frame.min.y + frame.size.y > static_cast<float>(image.data.height) + 0.001f) {
@@ -57,7 +57,7 @@ std::vector<UntypedHandle> start_entry(AssetServer& server, const ManifestEntry&
         if constexpr (std::is_same_v<E, FileEntry>) {
           return {server.load_any(e.path)};
         } else if constexpr (std::is_same_v<E, ImageEntry> || std::is_same_v<E, StandardMaterialEntry>) {
-          return {server.load<Image>(e.path).untyped()};
+          return {server.load<render::Image>(e.path).untyped()};
         } else if constexpr (std::is_same_v<E, TextureAtlasLayoutEntry>) {
           return {};
         } else if constexpr (std::is_same_v<E, FolderEntry>) {
@@ -79,9 +79,9 @@ std::vector<UntypedHandle> resolve_entry(ecs::World& world, const ManifestEntry&
       [&](const auto& e) -> std::vector<UntypedHandle> {
         using E = std::decay_t<decltype(e)>;
         if constexpr (std::is_same_v<E, ImageEntry>) {
-          auto handle = server.load<Image>(e.path);
+          auto handle = server.load<render::Image>(e.path);
           if (e.sampler) {
-            if (Image* image = world.resource_mut<Assets<Image>>().get_mut(handle)) {
+            if (render::Image* image = world.resource_mut<Assets<render::Image>>().get_mut(handle)) {
               image->sampler = *e.sampler == SamplerKind::Linear ? render::Sampler::Linear : render::Sampler::Nearest;
             }
           }
@@ -91,7 +91,7 @@ std::vector<UntypedHandle> resolve_entry(ecs::World& world, const ManifestEntry&
         } else if constexpr (std::is_same_v<E, StandardMaterialEntry>) {
           // No collection field takes a material; it resolves to its image so
           // that the kind check names what was found.
-          return {server.load<Image>(e.path).untyped()};
+          return {server.load<render::Image>(e.path).untyped()};
         } else {
           return start_entry(server, entry);
         }

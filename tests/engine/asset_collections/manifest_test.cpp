@@ -4,8 +4,8 @@
 #include <string>
 #include <variant>
 
-#include "engine/assets/manifest.hpp"
-#include "tests/engine/assets/test_support.hpp"
+#include "engine/asset_collections/manifest.hpp"
+#include "tests/engine/asset_collections/test_support.hpp"
 
 using namespace engine::assets;
 

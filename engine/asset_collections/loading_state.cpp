@@ -1,4 +1,4 @@
-#include "engine/assets/loading_state.hpp"
+#include "engine/asset_collections/loading_state.hpp"
 
 namespace engine::assets {
 

@@ -30,8 +30,9 @@
 #include <vector>
 
 #include "engine/assets/asset_server.hpp"
-#include "engine/assets/manifest.hpp"
-#include "engine/assets/types.hpp"
+#include "engine/asset_collections/manifest.hpp"
+#include "engine/render/assets.hpp"
+#include "engine/audio/audio_source.hpp"
 #include "engine/ecs/world.hpp"
 #include "engine/render/atlas.hpp"
 
@@ -58,7 +59,7 @@ namespace detail {
 [[noreturn]] void wrong_kind(const std::string& key, std::string_view collection, std::string_view expected,
                              const UntypedHandle& got);
 void check_layout_fits(std::string_view collection, const std::string& layout_key, const render::AtlasLayout& layout,
-                       const std::string& image_key, const Image& image);
+                       const std::string& image_key, const render::Image& image);
 
 // `Folder` and `Files` entries resolve to a list, whatever the number of
 // their files (one file included), so no single field can take them.
@@ -73,11 +74,11 @@ std::vector<UntypedHandle> resolve_entry(ecs::World& world, const ManifestEntry&
 
 template <typename T>
 std::string_view kind_name();
-template <> inline std::string_view kind_name<Image>() { return "Image"; }
+template <> inline std::string_view kind_name<render::Image>() { return "Image"; }
 template <> inline std::string_view kind_name<render::AtlasLayout>() { return "TextureAtlasLayout"; }
-template <> inline std::string_view kind_name<AudioSource>() { return "AudioSource"; }
-template <> inline std::string_view kind_name<FontAsset>() { return "Font"; }
-template <> inline std::string_view kind_name<GltfAsset>() { return "Gltf"; }
+template <> inline std::string_view kind_name<audio::AudioSource>() { return "AudioSource"; }
+template <> inline std::string_view kind_name<render::FontAsset>() { return "Font"; }
+template <> inline std::string_view kind_name<render::GltfAsset>() { return "Gltf"; }
 
 }  // namespace detail
 
@@ -116,7 +117,7 @@ C create_collection(ecs::World& world) {
   C out{};
   // Sheets to check afterwards: "<name>.layout" and "<name>.image" pairs.
   std::vector<std::pair<std::string, Handle<render::AtlasLayout>>> layouts;
-  std::vector<std::pair<std::string, Handle<Image>>> images;
+  std::vector<std::pair<std::string, Handle<render::Image>>> images;
   std::apply(
       [&](const auto&... f) {
         (
@@ -133,7 +134,7 @@ C create_collection(ecs::World& world) {
               if (typed.is_null()) detail::wrong_kind(key, Collection<C>::name, detail::kind_name<T>(), handles.front());
               out.*(f.member) = typed;
               if constexpr (std::is_same_v<T, render::AtlasLayout>) layouts.emplace_back(key, typed);
-              if constexpr (std::is_same_v<T, Image>) images.emplace_back(key, typed);
+              if constexpr (std::is_same_v<T, render::Image>) images.emplace_back(key, typed);
             }(),
             ...);
       },
@@ -144,7 +145,7 @@ C create_collection(ecs::World& world) {
     for (const auto& [key, image] : images) {
       if (key != image_key) continue;
       const auto* l = world.resource<Assets<render::AtlasLayout>>().get(layout);
-      const auto* i = world.resource<Assets<Image>>().get(image);
+      const auto* i = world.resource<Assets<render::Image>>().get(image);
       if (l != nullptr && i != nullptr) detail::check_layout_fits(Collection<C>::name, layout_key, *l, key, *i);
     }
   }

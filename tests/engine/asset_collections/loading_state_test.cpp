@@ -3,11 +3,12 @@
 #include <optional>
 #include <string>
 
-#include "engine/assets/loading_state.hpp"
+#include "engine/asset_collections/loading_state.hpp"
 #include "engine/ecs/error.hpp"
-#include "tests/engine/assets/test_support.hpp"
+#include "tests/engine/asset_collections/test_support.hpp"
 
 using namespace engine::assets;
+using engine::audio::AudioSource;
 using asset_test::ShipAssets;
 using asset_test::SoundAssets;
 using asset_test::TempRoot;

@@ -3,11 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/assets/collection.hpp"
+#include "engine/asset_collections/collection.hpp"
 #include "engine/ecs/error.hpp"
-#include "tests/engine/assets/test_support.hpp"
+#include "tests/engine/asset_collections/test_support.hpp"
 
 using namespace engine::assets;
+using engine::render::FontAsset;
+using engine::render::Image;
 using asset_test::TempRoot;
 using engine::render::AtlasLayout;
 
