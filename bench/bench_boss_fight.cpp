@@ -66,7 +66,7 @@ void build_fight(engine::app::App& app) {
   app.insert_resource(parameters);
   app.insert_resource(zephyrion_interface::game::GameOptions{});
   // Empty sprite sheets: nothing is drawn.
-  app.init_resource<engine::assets::Assets<engine::assets::Image>>();
+  app.init_resource<engine::assets::Assets<engine::render::Image>>();
   app.init_resource<engine::assets::Assets<engine::render::AtlasLayout>>();
   app.insert_resource(zephyrion::assets::MobAssets{});
   app.insert_resource(zephyrion::assets::EffectAssets{});
