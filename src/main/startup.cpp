@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/asset_collections/plugin.hpp"
 #include "engine/assets/asset_server.hpp"
 #include "engine/render/components.hpp"
 #include "engine/render/light.hpp"

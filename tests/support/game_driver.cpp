@@ -11,7 +11,7 @@
 #include "engine/render/components.hpp"
 #include "engine/render/plugin.hpp"
 #include "engine/render/renderer.hpp"
-#include "engine/render/transform.hpp"
+#include "engine/transform/transform.hpp"
 #include "engine/time/time.hpp"
 #include "engine/ui/components.hpp"
 #include "engine/ui/visuals.hpp"
@@ -428,7 +428,7 @@ std::optional<std::pair<float, float>> GameDriver::pointer() const { return impl
 std::map<zephyrion_interface::player::PlayerIDComponent, Ship> ships(GameDriver& game) {
   namespace pl = zephyrion_interface::player;
   std::map<pl::PlayerIDComponent, Ship> out;
-  engine::ecs::Query<engine::ecs::Entity, const pl::PlayerIDComponent&, const engine::render::Transform&,
+  engine::ecs::Query<engine::ecs::Entity, const pl::PlayerIDComponent&, const engine::transform::Transform&,
                      engine::ecs::With<pl::PlayerComponent>>
       q(game.world(), 0, game.world().change_tick());
   for (auto [e, id, transform] : q) out[id] = Ship{e, transform.translation};

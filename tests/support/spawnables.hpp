@@ -29,7 +29,7 @@ namespace zephyrion::testing {
 
 inline void add_spawnables(engine::app::App& app) {
   app.insert_resource(zephyrion_interface::game::GameOptions{});
-  app.init_resource<engine::assets::Assets<engine::assets::Image>>();
+  app.init_resource<engine::assets::Assets<engine::render::Image>>();
   app.init_resource<engine::assets::Assets<engine::render::AtlasLayout>>();
   app.insert_resource(assets::MobAssets{});
   app.insert_resource(assets::EffectAssets{});

@@ -19,7 +19,7 @@
 #include "engine/audio/audio_plugin.hpp"
 #include "engine/ecs/ecs.hpp"
 #include "engine/render/readback.hpp"
-#include "engine/render/transform.hpp"
+#include "engine/transform/transform.hpp"
 #include "engine/ui/components.hpp"
 #include "engine/ui/visuals.hpp"
 #include "engine/window/plugin.hpp"
@@ -229,7 +229,7 @@ TEST(PlayedGame, AKeyboardAndAGamepadPlayerBothFlyAndFire) {
 
 // Where the first mob in the world is, if there is one.
 std::optional<std::pair<Entity, glm::vec3>> first_mob(GameDriver& game) {
-  Query<Entity, const engine::render::Transform&, With<spawnable::mob::MobComponent>> q(game.world(), 0,
+  Query<Entity, const engine::transform::Transform&, With<spawnable::mob::MobComponent>> q(game.world(), 0,
                                                                                   game.world().change_tick());
   for (auto [e, transform] : q) return std::pair{e, transform.translation};
   return std::nullopt;
@@ -261,7 +261,7 @@ TEST(PlayedGame, PauseResumeAndResetFromThePauseOverlayLeaveNothingBehind) {
     const auto [mob, frozen_at] = *first_mob(game);
     const std::size_t entities_paused = game.world().entity_count();
     game.run_for(1s);
-    EXPECT_EQ(game.world().get<engine::render::Transform>(mob).translation, frozen_at);
+    EXPECT_EQ(game.world().get<engine::transform::Transform>(mob).translation, frozen_at);
     EXPECT_EQ(game.world().entity_count(), entities_paused);
 
     InputScript resume;
@@ -272,7 +272,7 @@ TEST(PlayedGame, PauseResumeAndResetFromThePauseOverlayLeaveNothingBehind) {
     EXPECT_EQ(count_with<zephyrion_interface::states::PauseCleanup>(game), 0u);
     game.run_for(500ms);
     if (game.world().alive(mob)) {
-      EXPECT_NE(game.world().get<engine::render::Transform>(mob).translation, frozen_at);
+      EXPECT_NE(game.world().get<engine::transform::Transform>(mob).translation, frozen_at);
     }
 
     game.play(pause);
@@ -339,10 +339,10 @@ void strengthen_characters(GameDriver& game) {
 // The x the ship should be under: the boss while there is one, else the
 // lowest mob.
 std::optional<float> target_x(GameDriver& game) {
-  Query<const engine::render::Transform&, With<sp::BossComponent>> bosses(game.world(), 0, game.world().change_tick());
+  Query<const engine::transform::Transform&, With<sp::BossComponent>> bosses(game.world(), 0, game.world().change_tick());
   for (const auto& transform : bosses) return transform.translation.x;
   std::optional<glm::vec3> lowest;
-  Query<const engine::render::Transform&, With<spawnable::mob::MobComponent>> mobs(game.world(), 0,
+  Query<const engine::transform::Transform&, With<spawnable::mob::MobComponent>> mobs(game.world(), 0,
                                                                                   game.world().change_tick());
   for (const auto& transform : mobs) {
     if (!lowest || transform.translation.y < lowest->y) lowest = transform.translation;

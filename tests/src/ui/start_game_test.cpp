@@ -10,7 +10,7 @@
 
 #include "engine/ecs/ecs.hpp"
 #include "engine/input/plugin.hpp"
-#include "engine/sprite/sprite.hpp"
+#include "engine/render/sprite.hpp"
 #include "src/game/game_plugin.hpp"
 #include "src/options/input.hpp"
 #include "src/player/player.hpp"
@@ -128,7 +128,7 @@ TEST(StartingAGame, FromTheMainMenuToAGameWithTheChosenCharacter) {
   EXPECT_EQ(g.joined()[0], (PlayerData{PlayerInput::keyboard(), CharacterType::Juggernaut}));
 
   // One ship, a Juggernaut's, flown from the keyboard.
-  engine::ecs::Query<engine::ecs::Entity, const engine::sprite::Sprite&, const zephyrion_interface::health::HealthComponent&,
+  engine::ecs::Query<engine::ecs::Entity, const engine::render::Sprite&, const zephyrion_interface::health::HealthComponent&,
                      engine::ecs::With<zephyrion_interface::player::PlayerComponent>>
       ships(g.world(), 0, g.world().change_tick());
   ASSERT_EQ(ships.entities().size(), 1u);
