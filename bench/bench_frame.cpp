@@ -40,7 +40,7 @@
 #include "engine/render/plugin.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/render/texture.hpp"
-#include "engine/render/transform.hpp"
+#include "engine/transform/transform.hpp"
 #include "engine/window/plugin.hpp"
 #include "engine/window/window.hpp"
 #include "src/camera/camera.hpp"
@@ -196,14 +196,14 @@ struct GameScene {
     frame.size = {kWidth, kHeight};
     frame.ambient = render::AmbientLight{render::kWhite, 80.0F};
     for (render::Camera c : {zephyrion::camera::camera_3d_settings(), zephyrion::camera::camera_2d_settings()}) {
-      c.world = render::Transform::from_xyz(0.0F, 0.0F, 50.0F).matrix();
+      c.world = engine::transform::Transform::from_xyz(0.0F, 0.0F, 50.0F).matrix();
       frame.cameras.push_back(c);
     }
-    render::Transform backdrop_at = render::Transform::from_xyz(0.0F, 0.0F, -300.0F);
+    engine::transform::Transform backdrop_at = engine::transform::Transform::from_xyz(0.0F, 0.0F, -300.0F);
     backdrop_at.scale = {1.5F, 1.5F, 1.0F};
     frame.meshes.push_back(render::MeshDraw{&rectangle, &backdrop, backdrop_at.matrix()});
-    planet->append_draws(render::Transform::from_xyz(8.0F, -8.0F, 30.0F).matrix(), frame.meshes);
-    frame.meshes.push_back(render::MeshDraw{&star, &star_material, render::Transform::from_xyz(-60.0F, 0.0F, -200.0F).matrix()});
+    planet->append_draws(engine::transform::Transform::from_xyz(8.0F, -8.0F, 30.0F).matrix(), frame.meshes);
+    frame.meshes.push_back(render::MeshDraw{&star, &star_material, engine::transform::Transform::from_xyz(-60.0F, 0.0F, -200.0F).matrix()});
     render::PointLight light;
     light.position = {-60.0F, 0.0F, -200.0F};
     light.intensity = 1e8F;
@@ -220,7 +220,7 @@ struct GameScene {
       const float side = static_cast<float>(std::min(sheet.size().x, sheet.size().y));
       d.rect = render::PixelRect{{0.0F, 0.0F}, {side, side}};  // the sheet's first frame
       if (i % 3 == 0) d.color = render::Color::linear(3.0F, 2.0F, 2.0F);  // shots glow
-      render::Transform t = render::Transform::from_xyz(x(rng), y(rng), static_cast<float>(i % 10));
+      engine::transform::Transform t = engine::transform::Transform::from_xyz(x(rng), y(rng), static_cast<float>(i % 10));
       t.rotation = glm::angleAxis(angle(rng), glm::vec3(0.0F, 0.0F, 1.0F));
       t.scale = {3.0F, 3.0F, 1.0F};  // the game's sprite scale
       d.world = t.matrix();

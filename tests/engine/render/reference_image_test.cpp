@@ -15,12 +15,14 @@
 #include "engine/render/mesh.hpp"
 #include "engine/render/readback.hpp"
 #include "engine/render/texture.hpp"
-#include "engine/render/transform.hpp"
+#include "engine/transform/transform.hpp"
 #include "tests/support/gl_context.hpp"
 #include "tests/support/reference_image.hpp"
 
 namespace engine::render {
 namespace {
+
+using transform::Transform;
 
 constexpr int kWidth = 480;
 constexpr int kHeight = 300;
