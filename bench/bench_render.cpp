@@ -19,6 +19,7 @@
 namespace {
 
 using namespace engine::render;
+using engine::transform::Transform;
 
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
