@@ -122,10 +122,49 @@ void WorldState::rebuild_collider(BodyRecord& r) {
   attach_collider(r);
 }
 
+namespace {
+// A moving body with no solid fixture and no joint meets nothing in the
+// solver, yet the solver would make it an island of its own, with that
+// island's set-up and timing, only to integrate it. Such bodies are kept out
+// of the solver (disabled there) and integrated by the solver's own formulas
+// in integrate_free; the rest of the world cannot tell the difference.
+bool solver_free(const BodyRecord& r) {
+  return r.type != BodyType::Fixed && r.body->GetFixtureList() == nullptr && r.body->GetJointList() == nullptr;
+}
+}  // namespace
+
+// One step of a solver-free body, as b2Island::Solve does it for a body
+// without contacts or joints (no forces are ever applied here).
+void WorldState::integrate_free(BodyRecord& r, const b2Vec2& gravity) const {
+  b2Body* b = r.body;
+  const float h = dt;
+  b2Vec2 c = b->GetWorldCenter();
+  float a = b->GetAngle();
+  b2Vec2 v = b->GetLinearVelocity();
+  float w = b->GetAngularVelocity();
+  if (r.type == BodyType::Dynamic) {
+    const float mass = b->GetMass();  // the solver gives every dynamic body a positive mass
+    const float inv_mass = 1.0f / mass;
+    v += h * inv_mass * (b->GetGravityScale() * mass * gravity);
+    v *= 1.0f / (1.0f + h * b->GetLinearDamping());
+    w *= 1.0f / (1.0f + h * b->GetAngularDamping());
+  }
+  const b2Vec2 translation = h * v;
+  if (b2Dot(translation, translation) > b2_maxTranslationSquared) v *= b2_maxTranslation / translation.Length();
+  const float rotation = h * w;
+  if (rotation * rotation > b2_maxRotationSquared) w *= b2_maxRotation / b2Abs(rotation);
+  c += h * v;
+  a += h * w;
+  b->SetTransform(c - b2Mul(b2Rot(a), b->GetLocalCenter()), a);
+  b->SetLinearVelocity(v);
+  b->SetAngularVelocity(w);
+}
+
 void WorldState::prepare_bodies() {
-  for (auto& [id, rp] : bodies) {
+  for (BodyRecord* rp : order) {
     BodyRecord& r = *rp;
     b2Body* b = r.body;
+    if (const bool free = solver_free(r); free == b->IsEnabled()) b->SetEnabled(!free);
     if (r.pending_impulse != glm::vec2(0.0f) || r.pending_torque != 0.0f) {
       b->ApplyLinearImpulseToCenter(b2Vec2(units::to_solver_impulse(r.pending_impulse.x), units::to_solver_impulse(r.pending_impulse.y)), true);
       if (!r.locked) b->ApplyAngularImpulse(units::to_solver_angular_impulse(r.pending_torque), true);
@@ -143,10 +182,12 @@ void WorldState::prepare_bodies() {
 }
 
 void WorldState::read_back_bodies() {
-  for (auto& [id, rp] : bodies) {
+  const b2Vec2 solver_gravity = world.GetGravity();
+  for (BodyRecord* rp : order) {
     BodyRecord& r = *rp;
     if (r.type == BodyType::Fixed) continue;
-    const b2Body* b = r.body;
+    b2Body* b = r.body;
+    if (!b->IsEnabled()) integrate_free(r, solver_gravity);
     r.state.position = to_game(b->GetPosition());
     r.state.linear_velocity = to_game(b->GetLinearVelocity());
     if (r.locked) {
@@ -205,6 +246,8 @@ bool PhysicsWorld::add_body(BodyId id, const BodyDesc& desc) {
   bd.userData.pointer = reinterpret_cast<std::uintptr_t>(&r);
   r.body = w.world.CreateBody(&bd);
   w.attach_collider(r);
+  r.order_index = w.order.size();
+  w.order.push_back(&r);
   w.bodies.emplace(id, std::move(rec));
   return true;
 }
@@ -221,6 +264,10 @@ bool PhysicsWorld::remove_body(BodyId id) {
   w.settle_suspended(id, true);
   w.detach_collider(*it->second, true);
   w.world.DestroyBody(it->second->body);  // joints where it is the parent say goodbye
+  BodyRecord* last = w.order.back();
+  w.order[it->second->order_index] = last;
+  last->order_index = it->second->order_index;
+  w.order.pop_back();
   w.bodies.erase(it);
   return true;
 }

@@ -10,7 +10,6 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -39,8 +38,44 @@ struct Known {
   JointDesc joint;
 };
 
+// The Known of every entity with a body, by entity index.
+class KnownTable {
+ public:
+  Known* find(Entity e) {
+    if (e.index >= slots_.size()) return nullptr;
+    Slot& s = slots_[e.index];
+    return s.present && s.generation == e.generation ? &s.known : nullptr;
+  }
+  bool contains(Entity e) { return find(e) != nullptr; }
+  void emplace(Entity e, Known known) {
+    if (e.index >= slots_.size()) slots_.resize(e.index + 1);
+    slots_[e.index] = Slot{std::move(known), e.generation, true};
+  }
+  void erase(Entity e) {
+    if (Known* k = find(e)) {
+      *k = Known{};
+      slots_[e.index].present = false;
+    }
+  }
+  // Calls f(entity, known) for every entry, in entity index order.
+  template <typename F>
+  void for_each(F&& f) {
+    for (std::uint32_t i = 0; i < slots_.size(); ++i) {
+      if (slots_[i].present) f(Entity{i, slots_[i].generation}, slots_[i].known);
+    }
+  }
+
+ private:
+  struct Slot {
+    Known known;
+    std::uint32_t generation = 0;
+    bool present = false;
+  };
+  std::vector<Slot> slots_;
+};
+
 struct SyncState {
-  std::unordered_map<std::uint64_t, Known> known;
+  KnownTable known;
   std::vector<Entity> bodies;  // this run's entities with a body
   std::unordered_set<std::uint64_t> refused;  // entities whose body description was refused (logged once)
   glm::vec2 gravity{0.0f};
@@ -156,7 +191,7 @@ void add_entity(World& w, PhysicsWorld& pw, detail::SyncState& sync, Entity e) {
   }
   if (!pw.add_body(e.to_bits(), desc)) return;
   sync.refused.erase(e.to_bits());
-  sync.known.emplace(e.to_bits(), std::move(k));
+  sync.known.emplace(e, std::move(k));
 }
 
 void push_changes(World& w, PhysicsWorld& pw, Entity e, Known& k) {
@@ -202,7 +237,7 @@ void sync_joint(World& w, PhysicsWorld& pw, detail::SyncState& sync, Entity e, K
   }
   // A joint made before its parent had a body is made again once it has one.
   const bool parent_waiting = k.has_joint && !pw.joint_attached(id) && w.alive(j->parent) &&
-                              sync.known.contains(j->parent.to_bits());
+                              sync.known.contains(j->parent);
   if (k.has_joint && (j->parent != k.joint_parent || j->data.parent_anchor != k.joint.parent_anchor ||
                       j->data.child_anchor != k.joint.child_anchor || parent_waiting)) {
     pw.remove_joint(id);
@@ -267,16 +302,12 @@ void physics_step_system(World& w) {
   detail::SyncState& sync = *ctx.sync;
 
   // 1. Bodies whose entity is gone, or whose kind changed.
-  for (auto it = sync.known.begin(); it != sync.known.end();) {
-    const Entity e = Entity::from_bits(it->first);
-    const bool keep = w.alive(e) && (w.has<RigidBody>(e) || w.has<Collider>(e)) && type_of(w, e) == it->second.type;
-    if (keep) {
-      ++it;
-      continue;
-    }
-    pw.remove_body(it->first);
-    it = sync.known.erase(it);
-  }
+  sync.known.for_each([&](Entity e, Known& k) {
+    const bool keep = w.alive(e) && (w.has<RigidBody>(e) || w.has<Collider>(e)) && type_of(w, e) == k.type;
+    if (keep) return;
+    pw.remove_body(e.to_bits());
+    sync.known.erase(e);
+  });
 
   std::erase_if(sync.refused, [&](std::uint64_t bits) { return !w.alive(Entity::from_bits(bits)); });
 
@@ -285,21 +316,19 @@ void physics_step_system(World& w) {
   collect<RigidBody>(w, sync.bodies, false);
   collect<Collider>(w, sync.bodies, true);
   for (Entity e : sync.bodies) {
-    auto it = sync.known.find(e.to_bits());
-    if (it == sync.known.end()) {
-      add_entity(w, pw, sync, e);
+    if (Known* k = sync.known.find(e)) {
+      push_changes(w, pw, e, *k);
     } else {
-      push_changes(w, pw, e, it->second);
+      add_entity(w, pw, sync, e);
     }
     if (const ExternalImpulse* imp = w.try_get<ExternalImpulse>(e);
         imp && (imp->impulse != glm::vec2(0.0f) || imp->torque_impulse != 0.0f)) {
-      if (sync.known.contains(e.to_bits())) pw.apply_impulse(e.to_bits(), imp->impulse, imp->torque_impulse);
+      if (sync.known.contains(e)) pw.apply_impulse(e.to_bits(), imp->impulse, imp->torque_impulse);
       w.get_mut<ExternalImpulse>(e) = ExternalImpulse{};
     }
   }
   for (Entity e : sync.bodies) {
-    auto it = sync.known.find(e.to_bits());
-    if (it != sync.known.end()) sync_joint(w, pw, sync, e, it->second);
+    if (Known* k = sync.known.find(e)) sync_joint(w, pw, sync, e, *k);
   }
 
   // 3. The step.
@@ -324,8 +353,7 @@ void physics_step_system(World& w) {
 
   // 4. Read back.
   for (Entity e : sync.bodies) {
-    auto it = sync.known.find(e.to_bits());
-    if (it != sync.known.end()) read_back(w, pw, e, it->second);
+    if (Known* k = sync.known.find(e)) read_back(w, pw, e, *k);
   }
 
   // 5. Events.

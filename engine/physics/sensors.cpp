@@ -68,12 +68,16 @@ bool jointed(const BodyRecord& a, const BodyRecord& b) {
   return false;
 }
 
-bool pair_allowed(const BodyRecord& s, const BodyRecord& other) {
-  if (!s.is_dynamic() && !other.is_dynamic()) return false;
-  const CollisionGroups gs = s.collider->groups;
-  const CollisionGroups go = other.collider ? other.collider->groups : CollisionGroups{};
-  return groups_interact(gs, go) && !jointed(s, other);
+SensorGrid::Item grid_item(BodyRecord& r, const b2Shape* shape, const b2AABB& box) {
+  return SensorGrid::Item{&r, shape, box, r.collider->groups, r.type != BodyType::Fixed, r.is_dynamic()};
 }
+
+// The grid's cell: the median moving collider's larger side, within these
+// bounds (px). A query then looks at a few cells holding a few items each;
+// far larger cells fill up with crowds (a volley leaves its gun as a
+// cluster) that every query wades through.
+constexpr float kGridMinCell = 4.0f;
+constexpr float kGridMaxCell = 64.0f;
 
 }  // namespace
 
@@ -173,24 +177,28 @@ bool SensorGrid::cell_range(const b2AABB& b, int& x0, int& y0, int& x1, int& y1)
 // Returns false when nothing moves (no pair can exist then).
 bool WorldState::build_grid() {
   grid.items.clear();
-  for (BodyRecord* r : sensors) grid.items.push_back(SensorGrid::Item{r, nullptr, r->sensor_query, r->type != BodyType::Fixed});
-  for (auto& [id, rp] : bodies) {
+  for (BodyRecord* r : sensors) grid.items.push_back(grid_item(*r, nullptr, r->sensor_query));
+  for (BodyRecord* rp : order) {
     if (!rp->collider || rp->collider->sensor) continue;
     for (b2Fixture* f = rp->body->GetFixtureList(); f; f = f->GetNext())
-      grid.items.push_back(SensorGrid::Item{rp.get(), f->GetShape(), f->GetAABB(0), rp->type != BodyType::Fixed});
+      grid.items.push_back(grid_item(*rp, f->GetShape(), f->GetAABB(0)));
   }
   bool any = false;
   b2AABB bounds = zero_box();
+  grid.sizes.clear();
   for (const SensorGrid::Item& it : grid.items) {
     if (!it.moving) continue;
     if (!any) bounds = it.box, any = true;
     else bounds.Combine(it.box);
+    const b2Vec2 size = it.box.upperBound - it.box.lowerBound;
+    grid.sizes.push_back(std::max(size.x, size.y));
   }
   if (!any) return false;
-  constexpr float kCell = units::to_solver_length(64.0f);
+  const auto middle = grid.sizes.begin() + static_cast<std::ptrdiff_t>(grid.sizes.size() / 2);
+  std::nth_element(grid.sizes.begin(), middle, grid.sizes.end());
   const b2Vec2 extent = bounds.upperBound - bounds.lowerBound;
   grid.origin = bounds.lowerBound;
-  grid.cell = kCell;
+  grid.cell = std::clamp(*middle, units::to_solver_length(kGridMinCell), units::to_solver_length(kGridMaxCell));
   const double max_cells = 4.0 * static_cast<double>(grid.items.size()) + 4096.0;
   double cells = (std::floor(extent.x / grid.cell) + 1.0) * (std::floor(extent.y / grid.cell) + 1.0);
   if (cells > max_cells) grid.cell *= static_cast<float>(std::sqrt(cells / max_cells) * 1.01);
@@ -230,10 +238,13 @@ void WorldState::query_sensor(std::uint32_t si) {
         grid.stamp[j] = si + 1;
         const SensorGrid::Item& it = grid.items[j];
         BodyRecord& other = *it.body;
-        if (&other == &s || (!it.moving && !me.moving) || !b2TestOverlap(it.box, me.box)) continue;
+        // A pair needs a moving and a dynamic body, interacting groups and no joint.
+        if (&other == &s || (!it.moving && !me.moving) || (!it.dynamic && !me.dynamic) ||
+            !groups_interact(me.groups, it.groups) || !b2TestOverlap(it.box, me.box))
+          continue;
         if (it.shape) {
-          if (pair_allowed(s, other)) test_sensor(s, other, it.shape, s.sensor_fast);
-        } else if (other.id > s.id && pair_allowed(s, other)) {  // two sensors: each pair once
+          if (!jointed(s, other)) test_sensor(s, other, it.shape, s.sensor_fast);
+        } else if (other.id > s.id && !jointed(s, other)) {  // two sensors: each pair once
           for (const auto& shape : other.sensor_shapes)
             if (test_sensor(s, other, shape.get(), s.sensor_fast || other.sensor_fast)) break;
         }

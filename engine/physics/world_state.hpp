@@ -77,6 +77,7 @@ struct BodyRecord {
   b2AABB sensor_query = zero_box();  // this step's query box (swept when fast)
   bool sensor_fast = false;
   std::vector<BodyId> sensor_partners;  // bodies this one overlaps as a sensor pair
+  std::size_t order_index = 0;          // position in WorldState::order
 
   bool is_dynamic() const { return type == BodyType::Dynamic; }
   bool has_sensor() const { return !sensor_shapes.empty(); }
@@ -131,13 +132,16 @@ struct SensorGrid {
     BodyRecord* body = nullptr;
     const b2Shape* shape = nullptr;  // a solid fixture's shape; null for a sensor (all its shapes)
     b2AABB box = zero_box();
+    CollisionGroups groups;
     bool moving = false;
+    bool dynamic = false;
   };
   std::vector<Item> items;
   std::vector<std::uint32_t> start;    // per cell, first entry; one extra at the end
   std::vector<std::uint32_t> entries;  // item indices, cell by cell
   std::vector<std::uint32_t> cursor;
   std::vector<std::uint32_t> stamp;    // per item: the last query that took it, plus one
+  std::vector<float> sizes;            // scratch: the moving items' larger sides
   b2Vec2 origin{0.0f, 0.0f};
   float cell = 1.0f;
   int nx = 0;
@@ -151,6 +155,7 @@ struct WorldState {
   Callbacks callbacks{*this};  // declared before the world: outlives it
   b2World world{b2Vec2(0.0f, 0.0f)};
   std::unordered_map<BodyId, std::unique_ptr<BodyRecord>> bodies;
+  std::vector<BodyRecord*> order;  // every body, for the per-step passes
   std::unordered_map<BodyId, JointRecord> joints;  // keyed by child
   std::unordered_map<PairKey, int, PairKeyHash> touching;  // touching shape pairs per collider pair
   // Pairs whose contact ended only because a collider was rebuilt (new scale or
@@ -198,8 +203,10 @@ struct WorldState {
   void attach_collider(BodyRecord& r);
   void detach_collider(BodyRecord& r, bool removed);
   void rebuild_collider(BodyRecord& r);
-  void prepare_bodies();    // before the solver: pending impulses, start poses, continuous collision
-  void read_back_bodies();  // after the solver: the new states
+  void prepare_bodies();    // before the solver: pending impulses, start poses, continuous collision,
+                            // solver-free bodies taken out of the solver
+  void read_back_bodies();  // after the solver: solver-free bodies moved, the new states
+  void integrate_free(BodyRecord& r, const b2Vec2& gravity) const;
 
   // --- contacts.cpp ---
   bool events_enabled(const BodyRecord& r) const { return r.collider && r.collider->active_events; }

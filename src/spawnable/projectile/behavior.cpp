@@ -1,6 +1,7 @@
 #include "src/spawnable/projectile/behavior.hpp"
 
-#include <unordered_map>
+#include <algorithm>
+#include <span>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -198,19 +199,26 @@ void projectile_execute_behavior_system(
     engine::ecs::EventWriter<si::SpawnEffectEvent> effects,
     engine::ecs::EventWriter<zephyrion_interface::audio::PlaySoundEffectEvent> sounds,
     engine::ecs::EventWriter<zephyrion_interface::health::DamageDealtEvent> damage, engine::ecs::Commands commands) {
-  // The frame's hits, grouped by projectile, each group in the order sent.
-  std::unordered_map<engine::ecs::Entity, std::vector<ProjectileHit>> hits;
+  // The frame's hits, grouped by projectile, each group in the order sent:
+  // one sorted array, searched per projectile.
+  std::vector<ProjectileHit> hits;
   collisions.for_each([&](const zephyrion_interface::collision::SortedCollisionEvent& event) {
-    if (auto hit = projectile_hit(event)) hits[hit->projectile].push_back(*hit);
+    if (auto hit = projectile_hit(event)) hits.push_back(*hit);
   });
+  const auto by_projectile = [](const ProjectileHit& a, const ProjectileHit& b) { return a.projectile < b.projectile; };
+  std::stable_sort(hits.begin(), hits.end(), by_projectile);
 
   const float delta = time->delta_seconds();
   Lookups lookups{players, mobs, segments};
-  static const std::vector<ProjectileHit> kNoHits;
   projectiles.for_each([&](engine::ecs::Entity entity, const engine::transform::Transform& transform,
                            engine::ecs::Mut<si::ProjectileComponent> projectile) {
-    const auto found = hits.empty() ? hits.end() : hits.find(entity);
-    const std::vector<ProjectileHit>& mine = found == hits.end() ? kNoHits : found->second;
+    std::span<const ProjectileHit> mine;
+    if (!hits.empty()) {
+      ProjectileHit key;
+      key.projectile = entity;
+      const auto [first, last] = std::equal_range(hits.begin(), hits.end(), key, by_projectile);
+      mine = std::span<const ProjectileHit>(first, last);
+    }
     Outputs out{effects, sounds, damage, commands, transform, entity};
     for (si::ProjectileBehavior& behavior : projectile->behaviors) {
       std::visit(
