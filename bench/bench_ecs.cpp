@@ -1,6 +1,8 @@
 // links: engine_ecs
 // Query iteration, spawn/despawn churn and event throughput, each beside a
-// hand-written loop over plain vectors of the same data.
+// hand-written loop over plain vectors of the same data; and queries off the
+// easy path: a Changed filter, storages that do not line up, and a small
+// storage listed after a large one.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -71,6 +73,72 @@ void BM_QueryForEach(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kEntities);
 }
 BENCHMARK(BM_QueryForEach);
+
+// Changed<Position> over 100 000 lined-up entities of which every tenth was
+// written since the query's last run: the filter reads the tick column.
+void BM_QueryChangedFilter(benchmark::State& state) {
+  World world;
+  std::vector<Entity> es;
+  for (int i = 0; i < kEntities; ++i) es.push_back(world.spawn(Position{0, 0}, Velocity{1, 2}));
+  const Tick before = world.increment_change_tick();
+  for (int i = 0; i < kEntities; i += 10) world.get_mut<Position>(es[static_cast<std::size_t>(i)]);
+  for (auto _ : state) {
+    Tick now = world.increment_change_tick();
+    Query<Mut<Position>, const Velocity&, Changed<Position>> q(world, before, now);
+    q.for_each([](Mut<Position> p, const Velocity& v) {
+      Position& pr = p.get();
+      pr.x += v.x;
+      pr.y += v.y;
+    });
+  }
+  state.SetItemsProcessed(state.iterations() * kEntities);
+}
+BENCHMARK(BM_QueryChangedFilter);
+
+// Storages that do not line up: velocities were given after spawning, in
+// reverse order, so every item is looked up.
+void BM_QueryScattered(benchmark::State& state) {
+  World world;
+  std::vector<Entity> es;
+  for (int i = 0; i < kEntities; ++i) es.push_back(world.spawn(Position{0, 0}));
+  for (auto it = es.rbegin(); it != es.rend(); ++it) world.insert(*it, Velocity{1, 2});
+  Tick last = 0;
+  for (auto _ : state) {
+    Tick now = world.increment_change_tick();
+    Query<Mut<Position>, const Velocity&> q(world, last, now);
+    q.for_each([](Mut<Position> p, const Velocity& v) {
+      Position& pr = p.get();
+      pr.x += v.x;
+      pr.y += v.y;
+    });
+    last = now;
+  }
+  state.SetItemsProcessed(state.iterations() * kEntities);
+}
+BENCHMARK(BM_QueryScattered);
+
+// The driver: 100 000 positions, 1 000 of them with a velocity, the large
+// storage listed first. Only the 1 000 should be walked.
+void BM_QuerySmallSecond(benchmark::State& state) {
+  World world;
+  for (int i = 0; i < kEntities; ++i) {
+    Entity e = world.spawn(Position{0, 0});
+    if (i % 100 == 0) world.insert(e, Velocity{1, 2});
+  }
+  Tick last = 0;
+  for (auto _ : state) {
+    Tick now = world.increment_change_tick();
+    Query<Mut<Position>, const Velocity&> q(world, last, now);
+    q.for_each([](Mut<Position> p, const Velocity& v) {
+      Position& pr = p.get();
+      pr.x += v.x;
+      pr.y += v.y;
+    });
+    last = now;
+  }
+  state.SetItemsProcessed(state.iterations() * (kEntities / 100));
+}
+BENCHMARK(BM_QuerySmallSecond);
 
 void BM_PlainChurn(benchmark::State& state) {
   std::vector<Position> pos;

@@ -6,6 +6,8 @@
 // `set_if_neq` writes (and marks) only when the value differs.
 #pragma once
 
+#include <utility>
+
 #include "engine/ecs/storage.hpp"
 
 namespace engine::ecs {
@@ -14,7 +16,10 @@ template <typename T>
 class Mut {
  public:
   Mut() = default;
-  Mut(T* value, ComponentTicks* ticks, Tick tick) : value_(value), ticks_(ticks), tick_(tick) {}
+  // `added` and `changed` point at the component's slot in its storage's
+  // tick columns; `tick` is what a write records.
+  Mut(T* value, const Tick* added, Tick* changed, Tick tick) noexcept
+      : value_(value), added_(added), changed_(changed), tick_(tick) {}
 
   explicit operator bool() const noexcept { return value_ != nullptr; }
   const T& read() const noexcept { return *value_; }
@@ -23,7 +28,7 @@ class Mut {
   T& operator*() noexcept { return get(); }
   T* operator->() noexcept { return &get(); }
   T& get() noexcept {
-    ticks_->changed = tick_;
+    *changed_ = tick_;
     return *value_;
   }
   // Writes only when the value differs; returns whether it wrote.
@@ -33,12 +38,13 @@ class Mut {
     get() = std::forward<U>(value);
     return true;
   }
-  bool is_added(Tick last_run) const noexcept { return ticks_->added > last_run; }
-  bool is_changed(Tick last_run) const noexcept { return ticks_->changed > last_run; }
+  bool is_added(Tick last_run) const noexcept { return *added_ > last_run; }
+  bool is_changed(Tick last_run) const noexcept { return *changed_ > last_run; }
 
  private:
   T* value_ = nullptr;
-  ComponentTicks* ticks_ = nullptr;
+  const Tick* added_ = nullptr;
+  Tick* changed_ = nullptr;
   Tick tick_ = 0;
 };
 

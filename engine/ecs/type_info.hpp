@@ -26,16 +26,26 @@ constexpr TypeId type_id() noexcept {
   return &detail::TypeTag<T>::id;
 }
 
+namespace detail {
 template <typename T>
-constexpr std::string_view type_name() noexcept {
+constexpr std::string_view type_name_of() noexcept {
   std::string_view name = __PRETTY_FUNCTION__;
-  // GCC: "... type_name() [with T = X; std::string_view = ...]"
-  // Clang: "... type_name() [T = X]"
+  // GCC: "... type_name_of() [with T = X; std::string_view = ...]"
+  // Clang: "... type_name_of() [T = X]"
   auto start = name.find("T = ");
   if (start == std::string_view::npos) return name;
   start += 4;
   auto end = name.find_first_of(";]", start);
   return name.substr(start, end - start);
+}
+// Worked out by the compiler, once per type.
+template <typename T>
+inline constexpr std::string_view kTypeName = type_name_of<T>();
+}  // namespace detail
+
+template <typename T>
+constexpr std::string_view type_name() noexcept {
+  return detail::kTypeName<T>;
 }
 
 }  // namespace engine::ecs

@@ -1,6 +1,7 @@
 #include "engine/ecs/world.hpp"
 
 #include <algorithm>
+#include <atomic>
 
 #include <spdlog/spdlog.h>
 
@@ -18,7 +19,13 @@ std::string to_string(Entity entity) {
   return std::to_string(entity.index) + "v" + std::to_string(entity.generation);
 }
 
+std::uint32_t detail::next_storage_index() noexcept {
+  static std::atomic<std::uint32_t> next{0};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 World::~World() {
+  live_storages_.clear();
   storages_.clear();
   for (auto it = resource_order_.rbegin(); it != resource_order_.rend(); ++it) resources_.erase(*it);
   resources_.clear();
@@ -49,7 +56,7 @@ bool World::despawn(Entity entity) {
   if (const Children* children = try_get<Children>(entity)) {
     for (Entity child : children->entities) remove<Parent>(child);
   }
-  for (auto& [id, storage] : storages_) storage->remove(entity);
+  for (StorageBase* storage : live_storages_) storage->remove(entity);
   alive_[entity.index] = false;
   ++generations_[entity.index];
   free_.push_back(entity.index);
@@ -67,7 +74,7 @@ std::vector<Entity> World::entities() const {
 }
 
 void World::compact() {
-  for (auto& [id, storage] : storages_) storage->compact();
+  for (StorageBase* storage : live_storages_) storage->compact();
 }
 
 void World::require_alive(Entity entity, std::string_view type) const {

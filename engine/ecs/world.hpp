@@ -33,6 +33,16 @@
 
 namespace engine::ecs {
 
+namespace detail {
+// A small number per component type, the same in every world of the program.
+std::uint32_t next_storage_index() noexcept;
+template <typename C>
+std::uint32_t storage_index() noexcept {
+  static const std::uint32_t index = next_storage_index();
+  return index;
+}
+}  // namespace detail
+
 class World {
  public:
   World() = default;
@@ -60,6 +70,12 @@ class World {
   std::size_t entity_count() const noexcept { return live_entities_; }
   // Every live entity in index order.
   std::vector<Entity> entities() const;
+  // The entity table's length and the live entity at an index (null when the
+  // index is free): a walk over every live entity without a copy.
+  std::uint32_t entity_slots() const noexcept { return static_cast<std::uint32_t>(generations_.size()); }
+  Entity entity_at_index(std::uint32_t index) const noexcept {
+    return alive_[index] ? Entity{index, generations_[index]} : Entity::null();
+  }
 
   // ---- components ----
   template <typename C>
@@ -92,7 +108,7 @@ class World {
     if (s == nullptr) return nullptr;
     auto slot = s->slot_of(entity);
     if (slot == ComponentStorage<C>::kNone) return nullptr;
-    s->ticks_at(slot).changed = change_tick_;
+    s->mark_changed(slot, change_tick_);
     return &s->at(slot);
   }
   template <typename C>
@@ -107,14 +123,20 @@ class World {
   }
   template <typename C>
   ComponentStorage<C>& storage() {
-    auto& slot = storages_[type_id<C>()];
-    if (!slot) slot = std::make_unique<ComponentStorage<C>>();
+    const std::uint32_t index = detail::storage_index<C>();
+    if (index >= storages_.size()) storages_.resize(index + 1);
+    auto& slot = storages_[index];
+    if (!slot) {
+      slot = std::make_unique<ComponentStorage<C>>();
+      live_storages_.push_back(slot.get());
+    }
     return static_cast<ComponentStorage<C>&>(*slot);
   }
+  // Null when no entity ever had a C. An array look-up: cheap enough per entity.
   template <typename C>
   ComponentStorage<C>* find_storage() const {
-    auto it = storages_.find(type_id<C>());
-    return it == storages_.end() ? nullptr : static_cast<ComponentStorage<C>*>(it->second.get());
+    const std::uint32_t index = detail::storage_index<C>();
+    return index < storages_.size() ? static_cast<ComponentStorage<C>*>(storages_[index].get()) : nullptr;
   }
   // Closes gaps left by removals in every storage. Called between systems.
   void compact();
@@ -197,7 +219,10 @@ class World {
   std::vector<bool> alive_;
   std::vector<std::uint32_t> free_;
   std::size_t live_entities_ = 0;
-  std::unordered_map<TypeId, std::unique_ptr<StorageBase>> storages_;
+  // Component storages by storage_index<C>() (null where this world has none),
+  // and the ones that exist, for the passes over all of them.
+  std::vector<std::unique_ptr<StorageBase>> storages_;
+  std::vector<StorageBase*> live_storages_;
   std::unordered_map<TypeId, std::unique_ptr<ResourceBase>> resources_;
   // Insertion order: resources are dropped in reverse, so one made from
   // another (a renderer from a window's context) goes first.
