@@ -103,6 +103,10 @@ void WorldState::attach_collider(BodyRecord& r) {
     fd.shape = shape.get();
     r.body->CreateFixture(&fd);
   }
+  if (r.body->GetFixtureList() && r.solid_index == BodyRecord::kNoSolid) {
+    r.solid_index = solids.size();
+    solids.push_back(&r);
+  }
 }
 
 // Takes the collider out of the solver and the sensor broad phase. Solid
@@ -112,6 +116,13 @@ void WorldState::detach_collider(BodyRecord& r, bool removed) {
   (removed ? removing : rebuilding) = true;
   while (b2Fixture* f = r.body->GetFixtureList()) r.body->DestroyFixture(f);
   removing = rebuilding = false;
+  if (r.solid_index != BodyRecord::kNoSolid) {
+    BodyRecord* last = solids.back();
+    solids[r.solid_index] = last;
+    last->solid_index = r.solid_index;
+    solids.pop_back();
+    r.solid_index = BodyRecord::kNoSolid;
+  }
   if (removed) end_sensor_pairs(r, true);
   if (r.has_sensor()) remove_sensor(r);
   r.min_extent = std::numeric_limits<float>::infinity();
@@ -134,14 +145,18 @@ bool solver_free(const BodyRecord& r) {
 }  // namespace
 
 // One step of a solver-free body, as b2Island::Solve does it for a body
-// without contacts or joints (no forces are ever applied here).
+// without contacts or joints (no forces are ever applied here). A body at rest
+// with its centre of mass at its origin would be set to the pose it has: it
+// is left alone.
 void WorldState::integrate_free(BodyRecord& r, const b2Vec2& gravity) const {
   b2Body* b = r.body;
   const float h = dt;
-  b2Vec2 c = b->GetWorldCenter();
-  float a = b->GetAngle();
   b2Vec2 v = b->GetLinearVelocity();
   float w = b->GetAngularVelocity();
+  const bool pulled = r.type == BodyType::Dynamic && b->GetGravityScale() * gravity != b2Vec2(0.0f, 0.0f);
+  if (v == b2Vec2(0.0f, 0.0f) && w == 0.0f && !pulled && b->GetLocalCenter() == b2Vec2(0.0f, 0.0f)) return;
+  b2Vec2 c = b->GetWorldCenter();
+  float a = b->GetAngle();
   if (r.type == BodyType::Dynamic) {
     const float mass = b->GetMass();  // the solver gives every dynamic body a positive mass
     const float inv_mass = 1.0f / mass;
@@ -160,11 +175,29 @@ void WorldState::integrate_free(BodyRecord& r, const b2Vec2& gravity) const {
   b->SetAngularVelocity(w);
 }
 
+void WorldState::store_state(BodyRecord& r) {
+  const b2Body* b = r.body;
+  r.state.position = to_game(b->GetPosition());
+  r.state.linear_velocity = to_game(b->GetLinearVelocity());
+  if (r.locked) {
+    r.state.angular_velocity = 0.0f;  // the angle stays the one the game pushed
+  } else {
+    r.state.angle = b->GetAngle();
+    r.state.angular_velocity = b->GetAngularVelocity();
+  }
+}
+
+// Solver-free bodies meet nothing inside the solver's step (it only clears
+// their forces, which are never set), so they are moved here, in the same
+// pass, and their new state stored; the solver's bodies are read back after.
 void WorldState::prepare_bodies() {
+  const b2Vec2 solver_gravity = world.GetGravity();
+  solver_bodies.clear();
   for (BodyRecord* rp : order) {
     BodyRecord& r = *rp;
     b2Body* b = r.body;
-    if (const bool free = solver_free(r); free == b->IsEnabled()) b->SetEnabled(!free);
+    const bool free = solver_free(r);
+    if (free == b->IsEnabled()) b->SetEnabled(!free);
     if (r.pending_impulse != glm::vec2(0.0f) || r.pending_torque != 0.0f) {
       b->ApplyLinearImpulseToCenter(b2Vec2(units::to_solver_impulse(r.pending_impulse.x), units::to_solver_impulse(r.pending_impulse.y)), true);
       if (!r.locked) b->ApplyAngularImpulse(units::to_solver_angular_impulse(r.pending_torque), true);
@@ -178,25 +211,18 @@ void WorldState::prepare_bodies() {
       const bool bullet = r.ccd || fast;
       if (b->IsBullet() != bullet) b->SetBullet(bullet);
     }
+    if (r.type == BodyType::Fixed) continue;
+    if (free) {
+      integrate_free(r, solver_gravity);
+      store_state(r);
+    } else {
+      solver_bodies.push_back(&r);
+    }
   }
 }
 
 void WorldState::read_back_bodies() {
-  const b2Vec2 solver_gravity = world.GetGravity();
-  for (BodyRecord* rp : order) {
-    BodyRecord& r = *rp;
-    if (r.type == BodyType::Fixed) continue;
-    b2Body* b = r.body;
-    if (!b->IsEnabled()) integrate_free(r, solver_gravity);
-    r.state.position = to_game(b->GetPosition());
-    r.state.linear_velocity = to_game(b->GetLinearVelocity());
-    if (r.locked) {
-      r.state.angular_velocity = 0.0f;  // the angle stays the one the game pushed
-    } else {
-      r.state.angle = b->GetAngle();
-      r.state.angular_velocity = b->GetAngularVelocity();
-    }
-  }
+  for (BodyRecord* r : solver_bodies) store_state(*r);
 }
 
 }  // namespace detail
@@ -255,20 +281,20 @@ bool PhysicsWorld::add_body(BodyId id, const BodyDesc& desc) {
 bool PhysicsWorld::remove_body(BodyId id) {
   WorldState& w = *impl_;
   if (w.refuse_in_step("remove_body")) return false;
-  auto it = w.bodies.find(id);
-  if (it == w.bodies.end()) {
+  BodyRecord* r = w.find(id);
+  if (!r) {
     spdlog::error("physics: remove_body refused: no body with id {}", id);
     return false;
   }
   w.destroy_joint(id);
   w.settle_suspended(id, true);
-  w.detach_collider(*it->second, true);
-  w.world.DestroyBody(it->second->body);  // joints where it is the parent say goodbye
+  w.detach_collider(*r, true);
+  w.world.DestroyBody(r->body);  // joints where it is the parent say goodbye
   BodyRecord* last = w.order.back();
-  w.order[it->second->order_index] = last;
-  last->order_index = it->second->order_index;
+  w.order[r->order_index] = last;
+  last->order_index = r->order_index;
   w.order.pop_back();
-  w.bodies.erase(it);
+  w.bodies.erase(id);
   return true;
 }
 

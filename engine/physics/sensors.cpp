@@ -50,6 +50,39 @@ bool swept_touch(const b2Shape* a, const BodyRecord& ra, const b2Shape* b, const
   return out.state == b2TOIOutput::e_touching || out.state == b2TOIOutput::e_overlapped;
 }
 
+// b2TestOverlap's answer, found without its distance search when two
+// polygons are plainly apart or plainly overlapping: the largest gap between
+// them along their edge normals is a lower bound of their distance, and when
+// every such gap is negative the polygons overlap. Near the boundary (within
+// kSureMargin) the solver's own test decides, so the answers are the same.
+constexpr float kSureMargin = 1e-3f;  // solver units; far above float error at the game's sizes
+
+float largest_gap(const b2PolygonShape& a, const b2Vec2* va, const b2Rot& qa, const b2Vec2* vb, int nb) {
+  float largest = -b2_maxFloat;
+  for (int i = 0; i < a.m_count; ++i) {
+    const b2Vec2 n = b2Mul(qa, a.m_normals[i]);
+    float gap = b2_maxFloat;
+    for (int j = 0; j < nb; ++j) gap = std::min(gap, b2Dot(n, vb[j] - va[i]));
+    largest = std::max(largest, gap);
+  }
+  return largest;
+}
+
+bool shapes_overlap(const b2Shape* a, const b2Shape* b, const b2Transform& xa, const b2Transform& xb) {
+  if (a->GetType() == b2Shape::e_polygon && b->GetType() == b2Shape::e_polygon) {
+    const auto& pa = static_cast<const b2PolygonShape&>(*a);
+    const auto& pb = static_cast<const b2PolygonShape&>(*b);
+    b2Vec2 va[b2_maxPolygonVertices];
+    b2Vec2 vb[b2_maxPolygonVertices];
+    for (int i = 0; i < pa.m_count; ++i) va[i] = b2Mul(xa, pa.m_vertices[i]);
+    for (int i = 0; i < pb.m_count; ++i) vb[i] = b2Mul(xb, pb.m_vertices[i]);
+    const float gap = std::max(largest_gap(pa, va, xa.q, vb, pb.m_count), largest_gap(pb, vb, xb.q, va, pa.m_count));
+    if (gap > pa.m_radius + pb.m_radius + kSureMargin) return false;
+    if (gap < -kSureMargin) return true;
+  }
+  return b2TestOverlap(a, 0, b, 0, xa, xb);
+}
+
 b2AABB sensor_aabb(const BodyRecord& r, const b2Transform& xf) {
   b2AABB box = zero_box();
   bool first = true;
@@ -135,7 +168,7 @@ bool WorldState::test_sensor(BodyRecord& s, BodyRecord& other, const b2Shape* ot
   const b2Transform xo = other.body->GetTransform();
   const PairKey key = make_key(s.id, other.id);
   for (const auto& mine : s.sensor_shapes) {
-    if (b2TestOverlap(mine.get(), 0, other_shape, 0, xs, xo)) {
+    if (shapes_overlap(mine.get(), other_shape, xs, xo)) {
       sensor_seen(key, s, other);
       return true;
     }
@@ -174,19 +207,34 @@ bool SensorGrid::cell_range(const b2AABB& b, int& x0, int& y0, int& x1, int& y1)
   return x0 <= x1 && y0 <= y1;
 }
 
+std::uint32_t SensorGrid::part_of(const CollisionGroups& g) {
+  for (std::size_t i = 0; i < parts.size(); ++i)
+    if (parts[i] == g) return static_cast<std::uint32_t>(i);
+  if (parts.size() + 1 < kParts) {
+    parts.push_back(g);
+    return static_cast<std::uint32_t>(parts.size() - 1);
+  }
+  return static_cast<std::uint32_t>(kParts - 1);
+}
+
 // Returns false when nothing moves (no pair can exist then).
 bool WorldState::build_grid() {
   grid.items.clear();
+  grid.parts.clear();
   for (BodyRecord* r : sensors) grid.items.push_back(grid_item(*r, nullptr, r->sensor_query));
-  for (BodyRecord* rp : order) {
-    if (!rp->collider || rp->collider->sensor) continue;
+  // Solid colliders in body order, as a walk over every body would meet them.
+  grid.solids.assign(solids.begin(), solids.end());
+  std::sort(grid.solids.begin(), grid.solids.end(),
+            [](const BodyRecord* a, const BodyRecord* b) { return a->order_index < b->order_index; });
+  for (BodyRecord* rp : grid.solids) {
     for (b2Fixture* f = rp->body->GetFixtureList(); f; f = f->GetNext())
       grid.items.push_back(grid_item(*rp, f->GetShape(), f->GetAABB(0)));
   }
   bool any = false;
   b2AABB bounds = zero_box();
   grid.sizes.clear();
-  for (const SensorGrid::Item& it : grid.items) {
+  for (SensorGrid::Item& it : grid.items) {
+    it.part = grid.part_of(it.groups);
     if (!it.moving) continue;
     if (!any) bounds = it.box, any = true;
     else bounds.Combine(it.box);
@@ -194,6 +242,7 @@ bool WorldState::build_grid() {
     grid.sizes.push_back(std::max(size.x, size.y));
   }
   if (!any) return false;
+  grid.nparts = std::min(grid.parts.size() + 1, SensorGrid::kParts);
   const auto middle = grid.sizes.begin() + static_cast<std::ptrdiff_t>(grid.sizes.size() / 2);
   std::nth_element(grid.sizes.begin(), middle, grid.sizes.end());
   const b2Vec2 extent = bounds.upperBound - bounds.lowerBound;
@@ -205,20 +254,24 @@ bool WorldState::build_grid() {
   grid.nx = static_cast<int>(extent.x / grid.cell) + 1;
   grid.ny = static_cast<int>(extent.y / grid.cell) + 1;
   const std::size_t ncells = static_cast<std::size_t>(grid.nx) * static_cast<std::size_t>(grid.ny);
-  grid.start.assign(ncells + 1, 0);
+  const std::size_t nslots = ncells * grid.nparts;
+  grid.start.assign(nslots + 1, 0);
   int x0, y0, x1, y1;
   for (const SensorGrid::Item& it : grid.items) {
     if (!grid.cell_range(it.box, x0, y0, x1, y1)) continue;
+    const std::size_t base = it.part * ncells + 1;
     for (int y = y0; y <= y1; ++y)
-      for (int x = x0; x <= x1; ++x) ++grid.start[static_cast<std::size_t>(y) * grid.nx + x + 1];
+      for (int x = x0; x <= x1; ++x) ++grid.start[base + static_cast<std::size_t>(y) * grid.nx + x];
   }
-  for (std::size_t c = 0; c < ncells; ++c) grid.start[c + 1] += grid.start[c];
-  grid.entries.resize(grid.start[ncells]);
+  for (std::size_t c = 0; c < nslots; ++c) grid.start[c + 1] += grid.start[c];
+  grid.entries.resize(grid.start[nslots]);
   grid.cursor.assign(grid.start.begin(), grid.start.end() - 1);
   for (std::uint32_t i = 0; i < grid.items.size(); ++i) {
     if (!grid.cell_range(grid.items[i].box, x0, y0, x1, y1)) continue;
+    const std::size_t base = grid.items[i].part * ncells;
     for (int y = y0; y <= y1; ++y)
-      for (int x = x0; x <= x1; ++x) grid.entries[grid.cursor[static_cast<std::size_t>(y) * grid.nx + x]++] = i;
+      for (int x = x0; x <= x1; ++x)
+        grid.entries[grid.cursor[base + static_cast<std::size_t>(y) * grid.nx + x]++] = i;
   }
   grid.stamp.assign(grid.items.size(), 0);
   return true;
@@ -229,26 +282,44 @@ void WorldState::query_sensor(std::uint32_t si) {
   BodyRecord& s = *me.body;
   int x0, y0, x1, y1;
   if (!grid.cell_range(me.box, x0, y0, x1, y1)) return;
-  for (int y = y0; y <= y1; ++y) {
-    for (int x = x0; x <= x1; ++x) {
-      const std::size_t c = static_cast<std::size_t>(y) * grid.nx + x;
-      for (std::uint32_t e = grid.start[c]; e < grid.start[c + 1]; ++e) {
-        const std::uint32_t j = grid.entries[e];
-        if (grid.stamp[j] == si + 1) continue;
-        grid.stamp[j] = si + 1;
-        const SensorGrid::Item& it = grid.items[j];
-        BodyRecord& other = *it.body;
-        // A pair needs a moving and a dynamic body, interacting groups and no joint.
-        if (&other == &s || (!it.moving && !me.moving) || (!it.dynamic && !me.dynamic) ||
-            !groups_interact(me.groups, it.groups) || !b2TestOverlap(it.box, me.box))
-          continue;
-        if (it.shape) {
-          if (!jointed(s, other)) test_sensor(s, other, it.shape, s.sensor_fast);
-        } else if (other.id > s.id && !jointed(s, other)) {  // two sensors: each pair once
-          for (const auto& shape : other.sensor_shapes)
-            if (test_sensor(s, other, shape.get(), s.sensor_fast || other.sensor_fast)) break;
+  const std::size_t ncells = static_cast<std::size_t>(grid.nx) * static_cast<std::size_t>(grid.ny);
+  const std::uint32_t width = static_cast<std::uint32_t>(x1 - x0 + 1);
+  grid.found.clear();
+  for (std::size_t p = 0; p < grid.nparts; ++p) {
+    if (!grid.part_may_interact(p, me.groups)) continue;
+    const std::uint32_t* start = grid.start.data() + p * ncells;
+    for (int y = y0; y <= y1; ++y) {
+      for (int x = x0; x <= x1; ++x) {
+        const std::size_t c = static_cast<std::size_t>(y) * grid.nx + x;
+        for (std::uint32_t e = start[c]; e < start[c + 1]; ++e) {
+          const std::uint32_t j = grid.entries[e];
+          if (grid.stamp[j] == si + 1) continue;
+          grid.stamp[j] = si + 1;
+          const SensorGrid::Item& it = grid.items[j];
+          // A pair needs a moving and a dynamic body, interacting groups and no joint.
+          if (it.body == &s || (!it.moving && !me.moving) || (!it.dynamic && !me.dynamic) ||
+              !groups_interact(me.groups, it.groups) || !b2TestOverlap(it.box, me.box))
+            continue;
+          if (!it.shape && it.body->id <= s.id) continue;  // two sensors: each pair once
+          grid.found.push_back({static_cast<std::uint32_t>(y - y0) * width + static_cast<std::uint32_t>(x - x0), j});
         }
       }
+    }
+  }
+  if (grid.found.size() > 1) {
+    std::sort(grid.found.begin(), grid.found.end(), [](const SensorGrid::Found& a, const SensorGrid::Found& b) {
+      return a.cell != b.cell ? a.cell < b.cell : a.item < b.item;
+    });
+  }
+  for (const SensorGrid::Found& f : grid.found) {
+    const SensorGrid::Item& it = grid.items[f.item];
+    BodyRecord& other = *it.body;
+    if (jointed(s, other)) continue;
+    if (it.shape) {
+      test_sensor(s, other, it.shape, s.sensor_fast);
+    } else {
+      for (const auto& shape : other.sensor_shapes)
+        if (test_sensor(s, other, shape.get(), s.sensor_fast || other.sensor_fast)) break;
     }
   }
 }

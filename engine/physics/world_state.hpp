@@ -78,6 +78,8 @@ struct BodyRecord {
   bool sensor_fast = false;
   std::vector<BodyId> sensor_partners;  // bodies this one overlaps as a sensor pair
   std::size_t order_index = 0;          // position in WorldState::order
+  static constexpr std::size_t kNoSolid = static_cast<std::size_t>(-1);
+  std::size_t solid_index = kNoSolid;   // position in WorldState::solids, when it has fixtures
 
   bool is_dynamic() const { return type == BodyType::Dynamic; }
   bool has_sensor() const { return !sensor_shapes.empty(); }
@@ -126,8 +128,13 @@ class Callbacks final : public b2ContactListener, public b2ContactFilter, public
 };
 
 // The uniform grid the sensor pass draws its candidates from, rebuilt every
-// step over the colliders (sensors.cpp).
+// step over the colliders (sensors.cpp). Items are kept apart by their
+// collision groups (one part per distinct groups value, a last, mixed part
+// taking every value past kParts - 1), so a query skips whole parts its groups never
+// interact with: a volley of one side's shots sharing cells with each other
+// costs the other side's queries nothing.
 struct SensorGrid {
+  static constexpr std::size_t kParts = 8;
   struct Item {
     BodyRecord* body = nullptr;
     const b2Shape* shape = nullptr;  // a solid fixture's shape; null for a sensor (all its shapes)
@@ -135,27 +142,99 @@ struct SensorGrid {
     CollisionGroups groups;
     bool moving = false;
     bool dynamic = false;
+    std::uint32_t part = 0;
+  };
+  // A query's candidate that passed the cheap tests, with where the query met
+  // it first: candidates are tested in the order a walk over the query's cells
+  // (row by row, each cell in item order) meets them, whatever their part.
+  struct Found {
+    std::uint32_t cell = 0;  // row-major position within the query's cells
+    std::uint32_t item = 0;
   };
   std::vector<Item> items;
-  std::vector<std::uint32_t> start;    // per cell, first entry; one extra at the end
-  std::vector<std::uint32_t> entries;  // item indices, cell by cell
+  std::vector<CollisionGroups> parts;  // the groups of each named part; part parts.size() is mixed
+  std::size_t nparts = 1;              // named parts plus the mixed one
+  std::vector<std::uint32_t> start;    // per part and cell, first entry; one extra at the end
+  std::vector<std::uint32_t> entries;  // item indices, part by part, cell by cell
   std::vector<std::uint32_t> cursor;
   std::vector<std::uint32_t> stamp;    // per item: the last query that took it, plus one
   std::vector<float> sizes;            // scratch: the moving items' larger sides
+  std::vector<BodyRecord*> solids;     // scratch: bodies with fixtures, in body order
+  std::vector<Found> found;            // scratch: one query's candidates
   b2Vec2 origin{0.0f, 0.0f};
   float cell = 1.0f;
   int nx = 0;
   int ny = 0;
 
+  std::uint32_t part_of(const CollisionGroups& g);
+  // True when items of part p may interact with groups g.
+  bool part_may_interact(std::size_t p, const CollisionGroups& g) const {
+    return p >= parts.size() || groups_interact(parts[p], g);
+  }
+
   // The grid cells a box covers, clipped to the grid; false when outside.
   bool cell_range(const b2AABB& b, int& x0, int& y0, int& x1, int& y1) const;
+};
+
+// The body records by id. Ids whose low 32 bits are small (the game's entity
+// ids: index in the low half) sit in an array indexed by those bits, one body
+// per index; any other id, or a second body on a taken index, goes to a map.
+// Look-ups by id happen for every body several times a step: an array index
+// costs far less than a hash.
+class BodyTable {
+ public:
+  BodyRecord* find(BodyId id) const {
+    const std::uint64_t low = id & 0xFFFFFFFFu;
+    if (low < direct_.size()) {
+      BodyRecord* r = direct_[low].get();
+      if (r && r->id == id) return r;
+    }
+    if (overflow_.empty()) return nullptr;
+    auto it = overflow_.find(id);
+    return it == overflow_.end() ? nullptr : it->second.get();
+  }
+  void emplace(BodyId id, std::unique_ptr<BodyRecord> record) {
+    const std::uint64_t low = id & 0xFFFFFFFFu;
+    // The array grows with the number of bodies, not with how large an id is.
+    if (low < direct_.size() || low < 2 * size_ + kDirectSlack) {
+      if (low >= direct_.size()) direct_.resize(low + 1);
+      if (!direct_[low]) {
+        direct_[low] = std::move(record);
+        ++size_;
+        return;
+      }
+    }
+    overflow_.emplace(id, std::move(record));
+    ++size_;
+  }
+  // Destroys the record of id; false when there is none.
+  bool erase(BodyId id) {
+    const std::uint64_t low = id & 0xFFFFFFFFu;
+    if (low < direct_.size() && direct_[low] && direct_[low]->id == id) {
+      direct_[low].reset();
+      --size_;
+      return true;
+    }
+    if (overflow_.erase(id) == 0) return false;
+    --size_;
+    return true;
+  }
+  std::size_t size() const { return size_; }
+
+ private:
+  static constexpr std::uint64_t kDirectSlack = 4096;
+  std::vector<std::unique_ptr<BodyRecord>> direct_;
+  std::unordered_map<BodyId, std::unique_ptr<BodyRecord>> overflow_;
+  std::size_t size_ = 0;
 };
 
 struct WorldState {
   Callbacks callbacks{*this};  // declared before the world: outlives it
   b2World world{b2Vec2(0.0f, 0.0f)};
-  std::unordered_map<BodyId, std::unique_ptr<BodyRecord>> bodies;
+  BodyTable bodies;
   std::vector<BodyRecord*> order;  // every body, for the per-step passes
+  std::vector<BodyRecord*> solver_bodies;  // this step's moving bodies in the solver
+  std::vector<BodyRecord*> solids;         // bodies with solver fixtures, in no particular order
   std::unordered_map<BodyId, JointRecord> joints;  // keyed by child
   std::unordered_map<PairKey, int, PairKeyHash> touching;  // touching shape pairs per collider pair
   // Pairs whose contact ended only because a collider was rebuilt (new scale or
@@ -175,14 +254,8 @@ struct WorldState {
 
   WorldState();
 
-  BodyRecord* find(BodyId id) {
-    auto it = bodies.find(id);
-    return it == bodies.end() ? nullptr : it->second.get();
-  }
-  const BodyRecord* find(BodyId id) const {
-    auto it = bodies.find(id);
-    return it == bodies.end() ? nullptr : it->second.get();
-  }
+  BodyRecord* find(BodyId id) { return bodies.find(id); }
+  const BodyRecord* find(BodyId id) const { return bodies.find(id); }
 
   bool refuse_in_step(const char* what) const {
     if (!world.IsLocked()) return false;
@@ -204,9 +277,11 @@ struct WorldState {
   void detach_collider(BodyRecord& r, bool removed);
   void rebuild_collider(BodyRecord& r);
   void prepare_bodies();    // before the solver: pending impulses, start poses, continuous collision,
-                            // solver-free bodies taken out of the solver
-  void read_back_bodies();  // after the solver: solver-free bodies moved, the new states
+                            // solver-free bodies taken out of the solver, moved and their new
+                            // states stored
+  void read_back_bodies();  // after the solver: the new states of the solver's bodies
   void integrate_free(BodyRecord& r, const b2Vec2& gravity) const;
+  static void store_state(BodyRecord& r);
 
   // --- contacts.cpp ---
   bool events_enabled(const BodyRecord& r) const { return r.collider && r.collider->active_events; }
