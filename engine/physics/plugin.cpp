@@ -21,19 +21,44 @@ using transform::Transform;
 
 namespace detail {
 
-// What the plugin last pushed to or read back from the body of one entity.
+// What the plugin last pushed to or read back from the body of one entity:
+// the values compared every run. The collider and joint descriptions, read
+// only to compare against the components, live apart (KnownCold) so the walk
+// over every body stays on a few cache lines per entity.
+// A collider's settings held beside its shapes, as the components give them.
+struct ColliderSettings {
+  bool sensor = false;
+  float density = 1.0f;
+  float friction = 0.5f;
+  CombineRule friction_combine = CombineRule::Average;
+  float restitution = 0.0f;
+  CombineRule restitution_combine = CombineRule::Average;
+  CollisionGroups groups;
+  bool active_events = false;
+  friend bool operator==(const ColliderSettings&, const ColliderSettings&) = default;
+};
+
 struct Known {
   BodyType type = BodyType::Dynamic;
-  std::optional<ColliderDesc> collider;
+  // The pushed collider at a glance: whether there is one, its settings, and
+  // whether its shapes were found equal to the entity's at the last run (so
+  // they need no comparing while the Collider component goes unwritten).
+  bool has_collider = false;
+  bool shapes_synced = false;
+  ColliderSettings settings;
   bool has_transform = false;
+  bool locked = false;
+  bool ccd = false;
+  bool has_joint = false;
   glm::vec3 translation{0.0f};
   glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
   float angle = 0.0f;  // the body's angle as last pushed or read back
   glm::vec3 scale{1.0f};
   Velocity velocity;
-  bool locked = false;
-  bool ccd = false;
-  bool has_joint = false;
+};
+
+struct KnownCold {
+  std::optional<ColliderDesc> collider;
   Entity joint_parent;
   JointDesc joint;
 };
@@ -47,13 +72,20 @@ class KnownTable {
     return s.present && s.generation == e.generation ? &s.known : nullptr;
   }
   bool contains(Entity e) { return find(e) != nullptr; }
-  void emplace(Entity e, Known known) {
-    if (e.index >= slots_.size()) slots_.resize(e.index + 1);
+  // The cold part of an entry that exists.
+  KnownCold& cold(Entity e) { return cold_[e.index]; }
+  void emplace(Entity e, Known known, KnownCold cold) {
+    if (e.index >= slots_.size()) {
+      slots_.resize(e.index + 1);
+      cold_.resize(e.index + 1);
+    }
     slots_[e.index] = Slot{std::move(known), e.generation, true};
+    cold_[e.index] = std::move(cold);
   }
   void erase(Entity e) {
     if (Known* k = find(e)) {
       *k = Known{};
+      cold_[e.index] = KnownCold{};
       slots_[e.index].present = false;
     }
   }
@@ -72,10 +104,12 @@ class KnownTable {
     bool present = false;
   };
   std::vector<Slot> slots_;
+  std::vector<KnownCold> cold_;
 };
 
 struct SyncState {
   KnownTable known;
+  ecs::Tick seen = 0;  // the change tick of the last run: later writes carry a later tick
   std::vector<Entity> bodies;  // this run's entities with a body
   std::unordered_set<std::uint64_t> refused;  // entities whose body description was refused (logged once)
   glm::vec2 gravity{0.0f};
@@ -86,7 +120,9 @@ struct SyncState {
 
 namespace {
 
+using detail::ColliderSettings;
 using detail::Known;
+using detail::KnownCold;
 
 // The turn about z: the first angle of the rotation taken apart in the order z, y, x.
 float z_angle(const glm::quat& q) {
@@ -107,6 +143,45 @@ std::optional<ColliderDesc> collider_of(const World& w, Entity e) {
   if (const auto* g = w.try_get<CollisionGroups>(e)) d.groups = *g;
   if (const auto* a = w.try_get<ActiveEvents>(e)) d.active_events = a->collision_events;
   return d;
+}
+
+detail::ColliderSettings settings_of(const ColliderDesc& d) {
+  return {d.sensor, d.density, d.friction, d.friction_combine, d.restitution, d.restitution_combine, d.groups,
+          d.active_events};
+}
+
+// Keeps the glance at the pushed collider in step with `cold`.
+void mirror(Known& k, const KnownCold& cold) {
+  k.has_collider = cold.collider.has_value();
+  k.shapes_synced = true;
+  k.settings = cold.collider ? settings_of(*cold.collider) : detail::ColliderSettings{};
+}
+
+// True when the collider components surely still describe what was pushed,
+// read from the glance in `k` and the Collider's change tick: the shapes are
+// not compared. False means "compare in full".
+bool collider_surely_unchanged(const World& w, Entity e, const Known& k, ecs::Tick seen) {
+  const auto* colliders = w.find_storage<Collider>();
+  const std::uint32_t slot = colliders ? colliders->slot_of(e) : ecs::StorageBase::kNone;
+  const bool has = slot != ecs::StorageBase::kNone;
+  if (!has || !k.has_collider) return !has && !k.has_collider;
+  if (!k.shapes_synced || colliders->changed_at(slot) > seen) return false;
+  const ColliderSettings& t = k.settings;
+  if (t.sensor != w.has<Sensor>(e)) return false;
+  const auto* m = w.try_get<ColliderMassProperties>(e);
+  if (t.density != (m ? m->density : 1.0f)) return false;
+  const auto* f = w.try_get<Friction>(e);
+  if (t.friction != (f ? f->coefficient : Friction{}.coefficient) ||
+      t.friction_combine != (f ? f->combine_rule : Friction{}.combine_rule))
+    return false;
+  const auto* r = w.try_get<Restitution>(e);
+  if (t.restitution != (r ? r->coefficient : Restitution{}.coefficient) ||
+      t.restitution_combine != (r ? r->combine_rule : Restitution{}.combine_rule))
+    return false;
+  const auto* g = w.try_get<CollisionGroups>(e);
+  if (t.groups != (g ? *g : CollisionGroups{})) return false;
+  const auto* a = w.try_get<ActiveEvents>(e);
+  return t.active_events == (a ? a->collision_events : false);
 }
 
 // True when the entity's collider components still describe `known` (no allocation).
@@ -159,8 +234,9 @@ void collect(const World& w, std::vector<Entity>& out, bool skip_rigid_bodies) {
 
 void add_entity(World& w, PhysicsWorld& pw, detail::SyncState& sync, Entity e) {
   Known k;
+  KnownCold cold;
   k.type = type_of(w, e);
-  k.collider = collider_of(w, e);
+  cold.collider = collider_of(w, e);
   k.locked = locked_of(w, e);
   k.ccd = ccd_of(w, e);
   BodyDesc desc;
@@ -182,7 +258,7 @@ void add_entity(World& w, PhysicsWorld& pw, detail::SyncState& sync, Entity e) {
   }
   desc.locked_rotation = k.locked;
   desc.ccd = k.ccd;
-  desc.collider = k.collider;
+  desc.collider = cold.collider;
   // A refused description is tried again every run (the game may mend it) but logged once.
   if (std::string why = body_desc_error(desc); !why.empty()) {
     if (sync.refused.insert(e.to_bits()).second)
@@ -191,10 +267,11 @@ void add_entity(World& w, PhysicsWorld& pw, detail::SyncState& sync, Entity e) {
   }
   if (!pw.add_body(e.to_bits(), desc)) return;
   sync.refused.erase(e.to_bits());
-  sync.known.emplace(e, std::move(k));
+  mirror(k, cold);
+  sync.known.emplace(e, std::move(k), std::move(cold));
 }
 
-void push_changes(World& w, PhysicsWorld& pw, Entity e, Known& k) {
+void push_changes(World& w, PhysicsWorld& pw, Entity e, Known& k, detail::KnownTable& table, ecs::Tick seen) {
   const std::uint64_t id = e.to_bits();
   if (const Transform* t = w.try_get<Transform>(e)) {
     if (!k.has_transform || t->translation != k.translation || t->rotation != k.rotation) {
@@ -213,9 +290,16 @@ void push_changes(World& w, PhysicsWorld& pw, Entity e, Known& k) {
   if (const Velocity* v = w.try_get<Velocity>(e); v && *v != k.velocity) {
     if (pw.set_velocity(id, v->linvel, v->angvel)) k.velocity = *v;
   }
-  if (!collider_unchanged(w, e, k.collider)) {
-    std::optional<ColliderDesc> c = collider_of(w, e);
-    if (pw.set_collider(id, c)) k.collider = std::move(c);
+  if (!collider_surely_unchanged(w, e, k, seen)) {
+    KnownCold& cold = table.cold(e);
+    if (collider_unchanged(w, e, cold.collider)) {
+      k.shapes_synced = true;
+    } else if (std::optional<ColliderDesc> c = collider_of(w, e); pw.set_collider(id, c)) {
+      cold.collider = std::move(c);
+      mirror(k, cold);
+    } else {
+      k.shapes_synced = false;  // refused: compared in full, and tried again, next run
+    }
   }
   if (const bool locked = locked_of(w, e); locked != k.locked) {
     pw.set_locked_rotation(id, locked);
@@ -238,20 +322,21 @@ void sync_joint(World& w, PhysicsWorld& pw, detail::SyncState& sync, Entity e, K
   // A joint made before its parent had a body is made again once it has one.
   const bool parent_waiting = k.has_joint && !pw.joint_attached(id) && w.alive(j->parent) &&
                               sync.known.contains(j->parent);
-  if (k.has_joint && (j->parent != k.joint_parent || j->data.parent_anchor != k.joint.parent_anchor ||
-                      j->data.child_anchor != k.joint.child_anchor || parent_waiting)) {
+  KnownCold& cold = sync.known.cold(e);
+  if (k.has_joint && (j->parent != cold.joint_parent || j->data.parent_anchor != cold.joint.parent_anchor ||
+                      j->data.child_anchor != cold.joint.child_anchor || parent_waiting)) {
     pw.remove_joint(id);
     k.has_joint = false;
   }
   if (!k.has_joint) {
     if (pw.add_joint(id, j->parent.to_bits(), j->data)) {
       k.has_joint = true;
-      k.joint_parent = j->parent;
-      k.joint = j->data;
+      cold.joint_parent = j->parent;
+      cold.joint = j->data;
     }
     return;
   }
-  if (j->data.motor != k.joint.motor && pw.set_motor(id, j->data.motor)) k.joint.motor = j->data.motor;
+  if (j->data.motor != cold.joint.motor && pw.set_motor(id, j->data.motor)) cold.joint.motor = j->data.motor;
 }
 
 void read_back(World& w, const PhysicsWorld& pw, Entity e, Known& k) {
@@ -300,6 +385,7 @@ void physics_step_system(World& w) {
   const PhysicsConfig& cfg = w.resource<PhysicsConfig>();
   PhysicsWorld& pw = ctx.world;
   detail::SyncState& sync = *ctx.sync;
+  const ecs::Tick now = w.change_tick();
 
   // 1. Bodies whose entity is gone, or whose kind changed.
   sync.known.for_each([&](Entity e, Known& k) {
@@ -317,7 +403,7 @@ void physics_step_system(World& w) {
   collect<Collider>(w, sync.bodies, true);
   for (Entity e : sync.bodies) {
     if (Known* k = sync.known.find(e)) {
-      push_changes(w, pw, e, *k);
+      push_changes(w, pw, e, *k, sync.known, sync.seen);
     } else {
       add_entity(w, pw, sync, e);
     }
@@ -363,6 +449,11 @@ void physics_step_system(World& w) {
     for (const CollisionEvent& e : events)
       out.send(EntityCollisionEvent{e.kind, Entity::from_bits(e.first), Entity::from_bits(e.second), e.sensor, e.removed});
   }
+
+  // The next run trusts an unwritten Collider: every write from here on must
+  // carry a tick later than this run's, even one made by the very next system.
+  sync.seen = now;
+  w.increment_change_tick();
 }
 
 void PhysicsPlugin::build(app::App& app) const {
