@@ -193,8 +193,10 @@ void WorldState::store_state(BodyRecord& r) {
 void WorldState::prepare_bodies() {
   const b2Vec2 solver_gravity = world.GetGravity();
   solver_bodies.clear();
-  for (BodyRecord* rp : order) {
-    BodyRecord& r = *rp;
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    if (i + kPrefetchAhead < order.size()) prefetch(order[i + kPrefetchAhead]);
+    if (i + kPrefetchAhead / 2 < order.size()) prefetch(order[i + kPrefetchAhead / 2]->body);
+    BodyRecord& r = *order[i];
     b2Body* b = r.body;
     const bool free = solver_free(r);
     if (free == b->IsEnabled()) b->SetEnabled(!free);

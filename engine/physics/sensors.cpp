@@ -18,8 +18,8 @@
 namespace engine::physics::detail {
 namespace {
 
-void erase_partner(std::vector<BodyId>& partners, BodyId id) {
-  auto it = std::find(partners.begin(), partners.end(), id);
+void erase_partner(std::vector<BodyRecord::SensorPartner>& partners, BodyId id) {
+  auto it = std::find_if(partners.begin(), partners.end(), [id](const BodyRecord::SensorPartner& p) { return p.id == id; });
   if (it != partners.end()) {
     *it = partners.back();
     partners.pop_back();
@@ -102,7 +102,7 @@ bool jointed(const BodyRecord& a, const BodyRecord& b) {
 }
 
 SensorGrid::Item grid_item(BodyRecord& r, const b2Shape* shape, const b2AABB& box) {
-  return SensorGrid::Item{&r, shape, box, r.collider->groups, r.type != BodyType::Fixed, r.is_dynamic()};
+  return SensorGrid::Item{&r, r.id, shape, box, r.collider->groups, r.type != BodyType::Fixed, r.is_dynamic()};
 }
 
 // The grid's cell: the median moving collider's larger side, within these
@@ -152,8 +152,10 @@ void WorldState::apply_sensor_mass(BodyRecord& r) {
 
 // Stopped events for every sensor pair of r.
 void WorldState::end_sensor_pairs(BodyRecord& r, bool removed) {
-  for (BodyId other_id : r.sensor_partners) {
+  for (const BodyRecord::SensorPartner& partner : r.sensor_partners) {
+    const BodyId other_id = partner.id;
     sensor_pairs.erase(make_key(r.id, other_id));
+    free_pairs.push_back(partner.pair);
     if (BodyRecord* other = find(other_id)) {
       erase_partner(other->sensor_partners, r.id);
       emit(CollisionEvent::Kind::Stopped, r, *other, true, removed);
@@ -184,13 +186,24 @@ bool WorldState::test_sensor(BodyRecord& s, BodyRecord& other, const b2Shape* ot
 }
 
 void WorldState::sensor_seen(const PairKey& key, BodyRecord& a, BodyRecord& b) {
-  auto [it, inserted] = sensor_pairs.try_emplace(key, true);
-  if (!inserted) {
-    it->second = true;
-    return;
+  for (const BodyRecord::SensorPartner& p : a.sensor_partners) {
+    if (p.id == b.id) {
+      pair_seen[p.pair] = sensor_step;
+      return;
+    }
   }
-  a.sensor_partners.push_back(b.id);
-  b.sensor_partners.push_back(a.id);
+  std::uint32_t pair = 0;
+  if (free_pairs.empty()) {
+    pair = static_cast<std::uint32_t>(pair_seen.size());
+    pair_seen.push_back(sensor_step);
+  } else {
+    pair = free_pairs.back();
+    free_pairs.pop_back();
+    pair_seen[pair] = sensor_step;
+  }
+  sensor_pairs.emplace(key, pair);
+  a.sensor_partners.push_back({b.id, pair});
+  b.sensor_partners.push_back({a.id, pair});
   emit(CollisionEvent::Kind::Started, a, b, true, false);
 }
 
@@ -221,7 +234,10 @@ std::uint32_t SensorGrid::part_of(const CollisionGroups& g) {
 bool WorldState::build_grid() {
   grid.items.clear();
   grid.parts.clear();
-  for (BodyRecord* r : sensors) grid.items.push_back(grid_item(*r, nullptr, r->sensor_query));
+  for (std::size_t i = 0; i < sensors.size(); ++i) {
+    if (i + kPrefetchAhead < sensors.size()) prefetch(sensors[i + kPrefetchAhead]);
+    grid.items.push_back(grid_item(*sensors[i], nullptr, sensors[i]->sensor_query));
+  }
   // Solid colliders in body order, as a walk over every body would meet them.
   grid.solids.assign(solids.begin(), solids.end());
   std::sort(grid.solids.begin(), grid.solids.end(),
@@ -300,7 +316,7 @@ void WorldState::query_sensor(std::uint32_t si) {
           if (it.body == &s || (!it.moving && !me.moving) || (!it.dynamic && !me.dynamic) ||
               !groups_interact(me.groups, it.groups) || !b2TestOverlap(it.box, me.box))
             continue;
-          if (!it.shape && it.body->id <= s.id) continue;  // two sensors: each pair once
+          if (!it.shape && it.id <= s.id) continue;  // two sensors: each pair once
           grid.found.push_back({static_cast<std::uint32_t>(y - y0) * width + static_cast<std::uint32_t>(x - x0), j});
         }
       }
@@ -326,7 +342,14 @@ void WorldState::query_sensor(std::uint32_t si) {
 
 void WorldState::update_sensors() {
   if (sensors.empty() && sensor_pairs.empty()) return;
-  for (BodyRecord* r : sensors) {
+  for (std::size_t i = 0; i < sensors.size(); ++i) {
+    if (i + kPrefetchAhead < sensors.size()) prefetch(sensors[i + kPrefetchAhead]);
+    if (i + kPrefetchAhead / 2 < sensors.size()) {
+      const BodyRecord* ahead = sensors[i + kPrefetchAhead / 2];
+      prefetch(ahead->body);
+      prefetch(ahead->sensor_shapes.front().get());
+    }
+    BodyRecord* r = sensors[i];
     const b2Transform now = r->body->GetTransform();
     b2AABB box = sensor_aabb(*r, now);
     const b2Vec2 moved = now.p - r->prev_position;
@@ -337,18 +360,19 @@ void WorldState::update_sensors() {
     }
     r->sensor_query = box;
   }
-  for (auto& [key, seen] : sensor_pairs) seen = false;
+  ++sensor_step;
   sensor_transient.clear();
   if (!sensors.empty() && build_grid()) {
     for (std::uint32_t i = 0; i < sensors.size(); ++i) query_sensor(i);  // sensors come first in the grid
   }
   for (auto it = sensor_pairs.begin(); it != sensor_pairs.end();) {
-    if (it->second) {
+    if (pair_seen[it->second] == sensor_step) {
       ++it;
       continue;
     }
     BodyRecord* a = find(it->first.a);
     BodyRecord* b = find(it->first.b);
+    free_pairs.push_back(it->second);
     it = sensor_pairs.erase(it);
     if (!a || !b) continue;
     erase_partner(a->sensor_partners, b->id);

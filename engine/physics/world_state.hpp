@@ -36,6 +36,12 @@ inline constexpr float kMinShapeSize = 0.5f * b2_linearSlop;
 inline constexpr int kVelocityIterations = 8;
 inline constexpr int kPositionIterations = 3;
 
+// Asks for the memory at p ahead of its use: the passes over every body walk
+// records scattered on the heap, and waiting on each in turn costs more than
+// the work done with it.
+inline void prefetch(const void* p) { __builtin_prefetch(p); }
+inline constexpr std::size_t kPrefetchAhead = 8;
+
 inline bool finite(float v) { return std::isfinite(v); }
 inline bool finite(glm::vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
@@ -76,7 +82,11 @@ struct BodyRecord {
   std::size_t sensor_index = 0;      // position in WorldState::sensors
   b2AABB sensor_query = zero_box();  // this step's query box (swept when fast)
   bool sensor_fast = false;
-  std::vector<BodyId> sensor_partners;  // bodies this one overlaps as a sensor pair
+  struct SensorPartner {
+    BodyId id = 0;           // a body this one overlaps as a sensor pair
+    std::uint32_t pair = 0;  // the pair's entry in WorldState::pair_seen
+  };
+  std::vector<SensorPartner> sensor_partners;
   std::size_t order_index = 0;          // position in WorldState::order
   static constexpr std::size_t kNoSolid = static_cast<std::size_t>(-1);
   std::size_t solid_index = kNoSolid;   // position in WorldState::solids, when it has fixtures
@@ -137,6 +147,7 @@ struct SensorGrid {
   static constexpr std::size_t kParts = 8;
   struct Item {
     BodyRecord* body = nullptr;
+    BodyId id = 0;                   // the body's, kept here to spare a visit to it
     const b2Shape* shape = nullptr;  // a solid fixture's shape; null for a sensor (all its shapes)
     b2AABB box = zero_box();
     CollisionGroups groups;
@@ -243,7 +254,13 @@ struct WorldState {
   std::vector<CollisionEvent> events;
   // Sensors, and the sensor pairs overlapping after the last step.
   std::vector<BodyRecord*> sensors;
-  std::unordered_map<PairKey, bool, PairKeyHash> sensor_pairs;  // value: seen this step
+  // The pairs as a set (its order is the order their ends are reported in),
+  // each with an entry in pair_seen: the last sensor pass that saw it. A pair
+  // seen again is found through the sensor's partners, without hashing.
+  std::unordered_map<PairKey, std::uint32_t, PairKeyHash> sensor_pairs;
+  std::vector<std::uint64_t> pair_seen;
+  std::vector<std::uint32_t> free_pairs;  // unused entries of pair_seen
+  std::uint64_t sensor_step = 0;          // counts the sensor passes
   std::vector<PairKey> sensor_transient;                        // touched and left within the step
   SensorGrid grid;
   glm::vec2 gravity{0.0f};
