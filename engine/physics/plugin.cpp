@@ -131,6 +131,52 @@ float z_angle(const glm::quat& q) {
 
 glm::quat z_rotation(float angle) { return glm::quat(std::cos(angle * 0.5f), 0.0f, 0.0f, std::sin(angle * 0.5f)); }
 
+// Finds one component type for entities met in the order of a storage walk.
+// Entities given the same components together sit in the same order in each
+// storage, so the slot after the last one found is tried first; the sparse
+// look-up is the fallback.
+template <typename T>
+class Cursor {
+ public:
+  explicit Cursor(const World& w) : storage_(w.find_storage<T>()) {}
+  std::uint32_t slot(Entity e) {
+    if (!storage_) return ecs::StorageBase::kNone;
+    if (next_ < storage_->slots() && storage_->entity_at(next_) == e) return next_++;
+    const std::uint32_t found = storage_->slot_of(e);
+    if (found != ecs::StorageBase::kNone) next_ = found + 1;
+    return found;
+  }
+  const T* get(Entity e) {
+    const std::uint32_t s = slot(e);
+    return s == ecs::StorageBase::kNone ? nullptr : &storage_->at(s);
+  }
+  bool has(Entity e) { return slot(e) != ecs::StorageBase::kNone; }
+  ecs::ComponentStorage<T>* storage() const { return storage_; }
+
+ private:
+  ecs::ComponentStorage<T>* storage_;
+  std::uint32_t next_ = 0;
+};
+
+// The components the push reads, one cursor each.
+struct PushCursors {
+  explicit PushCursors(const World& w)
+      : transform(w), velocity(w), collider(w), sensor(w), mass(w), friction(w), restitution(w), groups(w),
+        active(w), locked(w), ccd(w), impulse(w) {}
+  Cursor<Transform> transform;
+  Cursor<Velocity> velocity;
+  Cursor<Collider> collider;
+  Cursor<Sensor> sensor;
+  Cursor<ColliderMassProperties> mass;
+  Cursor<Friction> friction;
+  Cursor<Restitution> restitution;
+  Cursor<CollisionGroups> groups;
+  Cursor<ActiveEvents> active;
+  Cursor<LockedAxes> locked;
+  Cursor<Ccd> ccd;
+  Cursor<ExternalImpulse> impulse;
+};
+
 std::optional<ColliderDesc> collider_of(const World& w, Entity e) {
   const Collider* c = w.try_get<Collider>(e);
   if (!c) return std::nullopt;
@@ -160,27 +206,26 @@ void mirror(Known& k, const KnownCold& cold) {
 // True when the collider components surely still describe what was pushed,
 // read from the glance in `k` and the Collider's change tick: the shapes are
 // not compared. False means "compare in full".
-bool collider_surely_unchanged(const World& w, Entity e, const Known& k, ecs::Tick seen) {
-  const auto* colliders = w.find_storage<Collider>();
-  const std::uint32_t slot = colliders ? colliders->slot_of(e) : ecs::StorageBase::kNone;
+bool collider_surely_unchanged(PushCursors& c, Entity e, const Known& k, ecs::Tick seen) {
+  const std::uint32_t slot = c.collider.slot(e);
   const bool has = slot != ecs::StorageBase::kNone;
   if (!has || !k.has_collider) return !has && !k.has_collider;
-  if (!k.shapes_synced || colliders->changed_at(slot) > seen) return false;
+  if (!k.shapes_synced || c.collider.storage()->changed_at(slot) > seen) return false;
   const ColliderSettings& t = k.settings;
-  if (t.sensor != w.has<Sensor>(e)) return false;
-  const auto* m = w.try_get<ColliderMassProperties>(e);
+  if (t.sensor != c.sensor.has(e)) return false;
+  const auto* m = c.mass.get(e);
   if (t.density != (m ? m->density : 1.0f)) return false;
-  const auto* f = w.try_get<Friction>(e);
+  const auto* f = c.friction.get(e);
   if (t.friction != (f ? f->coefficient : Friction{}.coefficient) ||
       t.friction_combine != (f ? f->combine_rule : Friction{}.combine_rule))
     return false;
-  const auto* r = w.try_get<Restitution>(e);
+  const auto* r = c.restitution.get(e);
   if (t.restitution != (r ? r->coefficient : Restitution{}.coefficient) ||
       t.restitution_combine != (r ? r->combine_rule : Restitution{}.combine_rule))
     return false;
-  const auto* g = w.try_get<CollisionGroups>(e);
+  const auto* g = c.groups.get(e);
   if (t.groups != (g ? *g : CollisionGroups{})) return false;
-  const auto* a = w.try_get<ActiveEvents>(e);
+  const auto* a = c.active.get(e);
   return t.active_events == (a ? a->collision_events : false);
 }
 
@@ -271,9 +316,10 @@ void add_entity(World& w, PhysicsWorld& pw, detail::SyncState& sync, Entity e) {
   sync.known.emplace(e, std::move(k), std::move(cold));
 }
 
-void push_changes(World& w, PhysicsWorld& pw, Entity e, Known& k, detail::KnownTable& table, ecs::Tick seen) {
+void push_changes(World& w, PhysicsWorld& pw, PushCursors& c, Entity e, Known& k, detail::KnownTable& table,
+                  ecs::Tick seen) {
   const std::uint64_t id = e.to_bits();
-  if (const Transform* t = w.try_get<Transform>(e)) {
+  if (const Transform* t = c.transform.get(e)) {
     if (!k.has_transform || t->translation != k.translation || t->rotation != k.rotation) {
       const float angle = z_angle(t->rotation);
       if (pw.set_transform(id, glm::vec2(t->translation), angle)) {
@@ -287,10 +333,10 @@ void push_changes(World& w, PhysicsWorld& pw, Entity e, Known& k, detail::KnownT
     }
     k.has_transform = true;
   }
-  if (const Velocity* v = w.try_get<Velocity>(e); v && *v != k.velocity) {
+  if (const Velocity* v = c.velocity.get(e); v && *v != k.velocity) {
     if (pw.set_velocity(id, v->linvel, v->angvel)) k.velocity = *v;
   }
-  if (!collider_surely_unchanged(w, e, k, seen)) {
+  if (!collider_surely_unchanged(c, e, k, seen)) {
     KnownCold& cold = table.cold(e);
     if (collider_unchanged(w, e, cold.collider)) {
       k.shapes_synced = true;
@@ -301,11 +347,13 @@ void push_changes(World& w, PhysicsWorld& pw, Entity e, Known& k, detail::KnownT
       k.shapes_synced = false;  // refused: compared in full, and tried again, next run
     }
   }
-  if (const bool locked = locked_of(w, e); locked != k.locked) {
+  const LockedAxes* l = c.locked.get(e);
+  if (const bool locked = l && l->rotation_locked; locked != k.locked) {
     pw.set_locked_rotation(id, locked);
     k.locked = locked;
   }
-  if (const bool ccd = ccd_of(w, e); ccd != k.ccd) {
+  const Ccd* cc = c.ccd.get(e);
+  if (const bool ccd = cc && cc->enabled; ccd != k.ccd) {
     pw.set_ccd(id, ccd);
     k.ccd = ccd;
   }
@@ -339,17 +387,27 @@ void sync_joint(World& w, PhysicsWorld& pw, detail::SyncState& sync, Entity e, K
   if (j->data.motor != cold.joint.motor && pw.set_motor(id, j->data.motor)) cold.joint.motor = j->data.motor;
 }
 
-void read_back(World& w, const PhysicsWorld& pw, Entity e, Known& k) {
+// The components the read-back writes, one cursor each.
+struct ReadCursors {
+  explicit ReadCursors(const World& w) : transform(w), velocity(w) {}
+  Cursor<Transform> transform;
+  Cursor<Velocity> velocity;
+};
+
+void read_back(World& w, const PhysicsWorld& pw, ReadCursors& c, Entity e, Known& k) {
   if (k.type == BodyType::Fixed) return;
   const std::optional<BodyState> s = pw.body_state(e.to_bits());
   if (!s) return;
-  if (const Transform* t = w.try_get<Transform>(e)) {
+  if (const std::uint32_t slot = c.transform.slot(e); slot != ecs::StorageBase::kNone) {
+    auto& transforms = *c.transform.storage();
+    const Transform* t = &transforms.at(slot);
     const glm::vec3 translation(s->position, t->translation.z);
     const bool moved = translation != t->translation;
     // A body that did not turn keeps the game's own quaternion.
     const bool turned = !k.locked && s->angle != k.angle;
     if (moved || turned) {
-      Transform& out = w.get_mut<Transform>(e);
+      transforms.mark_changed(slot, w.change_tick());
+      Transform& out = transforms.at(slot);
       out.translation = translation;
       if (turned) out.rotation = z_rotation(s->angle);
       k.translation = out.translation;
@@ -357,9 +415,13 @@ void read_back(World& w, const PhysicsWorld& pw, Entity e, Known& k) {
     }
     k.angle = s->angle;
   }
-  if (const Velocity* v = w.try_get<Velocity>(e)) {
+  if (const std::uint32_t slot = c.velocity.slot(e); slot != ecs::StorageBase::kNone) {
+    auto& velocities = *c.velocity.storage();
     const Velocity now{s->linear_velocity, s->angular_velocity};
-    if (now != *v) w.get_mut<Velocity>(e) = now;
+    if (now != velocities.at(slot)) {
+      velocities.mark_changed(slot, w.change_tick());
+      velocities.at(slot) = now;
+    }
     k.velocity = now;
   }
 }
@@ -389,7 +451,8 @@ void physics_step_system(World& w) {
 
   // 1. Bodies whose entity is gone, or whose kind changed.
   sync.known.for_each([&](Entity e, Known& k) {
-    const bool keep = w.alive(e) && (w.has<RigidBody>(e) || w.has<Collider>(e)) && type_of(w, e) == k.type;
+    const RigidBody* rb = w.try_get<RigidBody>(e);
+    const bool keep = w.alive(e) && (rb || w.has<Collider>(e)) && (rb ? rb->type : BodyType::Fixed) == k.type;
     if (keep) return;
     pw.remove_body(e.to_bits());
     sync.known.erase(e);
@@ -401,20 +464,27 @@ void physics_step_system(World& w) {
   sync.bodies.clear();
   collect<RigidBody>(w, sync.bodies, false);
   collect<Collider>(w, sync.bodies, true);
+  PushCursors cursors(w);
+  bool any_joint = false;
   for (Entity e : sync.bodies) {
     if (Known* k = sync.known.find(e)) {
-      push_changes(w, pw, e, *k, sync.known, sync.seen);
+      push_changes(w, pw, cursors, e, *k, sync.known, sync.seen);
+      any_joint = any_joint || k->has_joint;
     } else {
       add_entity(w, pw, sync, e);
     }
-    if (const ExternalImpulse* imp = w.try_get<ExternalImpulse>(e);
+    if (const ExternalImpulse* imp = cursors.impulse.get(e);
         imp && (imp->impulse != glm::vec2(0.0f) || imp->torque_impulse != 0.0f)) {
       if (sync.known.contains(e)) pw.apply_impulse(e.to_bits(), imp->impulse, imp->torque_impulse);
       w.get_mut<ExternalImpulse>(e) = ExternalImpulse{};
     }
   }
-  for (Entity e : sync.bodies) {
-    if (Known* k = sync.known.find(e)) sync_joint(w, pw, sync, e, *k);
+  // Joints: with no ImpulseJoint anywhere and none made, there is nothing to do.
+  const auto* joint_storage = w.find_storage<ImpulseJoint>();
+  if (any_joint || (joint_storage && joint_storage->size() > 0)) {
+    for (Entity e : sync.bodies) {
+      if (Known* k = sync.known.find(e)) sync_joint(w, pw, sync, e, *k);
+    }
   }
 
   // 3. The step.
@@ -438,8 +508,9 @@ void physics_step_system(World& w) {
   }
 
   // 4. Read back.
+  ReadCursors read_cursors(w);
   for (Entity e : sync.bodies) {
-    if (Known* k = sync.known.find(e)) read_back(w, pw, e, *k);
+    if (Known* k = sync.known.find(e)) read_back(w, pw, read_cursors, e, *k);
   }
 
   // 5. Events.
