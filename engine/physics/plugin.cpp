@@ -72,6 +72,11 @@ class KnownTable {
     return s.present && s.generation == e.generation ? &s.known : nullptr;
   }
   bool contains(Entity e) { return find(e) != nullptr; }
+  // Asks for e's entry ahead of use: walks in storage order reach the table,
+  // indexed by entity, at scattered places.
+  void prefetch(Entity e) const {
+    if (e.index < slots_.size()) __builtin_prefetch(&slots_[e.index]);
+  }
   // The cold part of an entry that exists.
   KnownCold& cold(Entity e) { return cold_[e.index]; }
   void emplace(Entity e, Known known, KnownCold cold) {
@@ -466,7 +471,10 @@ void physics_step_system(World& w) {
   collect<Collider>(w, sync.bodies, true);
   PushCursors cursors(w);
   bool any_joint = false;
-  for (Entity e : sync.bodies) {
+  constexpr std::size_t kAhead = 8;
+  for (std::size_t i = 0; i < sync.bodies.size(); ++i) {
+    if (i + kAhead < sync.bodies.size()) sync.known.prefetch(sync.bodies[i + kAhead]);
+    const Entity e = sync.bodies[i];
     if (Known* k = sync.known.find(e)) {
       push_changes(w, pw, cursors, e, *k, sync.known, sync.seen);
       any_joint = any_joint || k->has_joint;
@@ -509,7 +517,9 @@ void physics_step_system(World& w) {
 
   // 4. Read back.
   ReadCursors read_cursors(w);
-  for (Entity e : sync.bodies) {
+  for (std::size_t i = 0; i < sync.bodies.size(); ++i) {
+    if (i + kAhead < sync.bodies.size()) sync.known.prefetch(sync.bodies[i + kAhead]);
+    const Entity e = sync.bodies[i];
     if (Known* k = sync.known.find(e)) read_back(w, pw, read_cursors, e, *k);
   }
 

@@ -68,6 +68,29 @@ float largest_gap(const b2PolygonShape& a, const b2Vec2* va, const b2Rot& qa, co
   return largest;
 }
 
+// The smallest squared distance from the vertices of one polygon to the edges
+// of the other, both ways: the squared distance of two polygons known to be
+// apart.
+float squared_distance_apart(const b2Vec2* va, int na, const b2Vec2* vb, int nb) {
+  float best = b2_maxFloat;
+  const auto from_edges = [&best](const b2Vec2* v, int n, const b2Vec2* points, int np) {
+    for (int i = 0; i < n; ++i) {
+      const b2Vec2 p0 = v[i];
+      const b2Vec2 edge = v[i + 1 < n ? i + 1 : 0] - p0;
+      const float length2 = b2Dot(edge, edge);
+      for (int j = 0; j < np; ++j) {
+        const b2Vec2 d = points[j] - p0;
+        const float t = length2 > 0.0f ? std::clamp(b2Dot(d, edge) / length2, 0.0f, 1.0f) : 0.0f;
+        const b2Vec2 off = d - t * edge;
+        best = std::min(best, b2Dot(off, off));
+      }
+    }
+  };
+  from_edges(va, na, vb, nb);
+  from_edges(vb, nb, va, na);
+  return best;
+}
+
 bool shapes_overlap(const b2Shape* a, const b2Shape* b, const b2Transform& xa, const b2Transform& xb) {
   if (a->GetType() == b2Shape::e_polygon && b->GetType() == b2Shape::e_polygon) {
     const auto& pa = static_cast<const b2PolygonShape&>(*a);
@@ -76,9 +99,19 @@ bool shapes_overlap(const b2Shape* a, const b2Shape* b, const b2Transform& xa, c
     b2Vec2 vb[b2_maxPolygonVertices];
     for (int i = 0; i < pa.m_count; ++i) va[i] = b2Mul(xa, pa.m_vertices[i]);
     for (int i = 0; i < pb.m_count; ++i) vb[i] = b2Mul(xb, pb.m_vertices[i]);
-    const float gap = std::max(largest_gap(pa, va, xa.q, vb, pb.m_count), largest_gap(pb, vb, xb.q, va, pa.m_count));
-    if (gap > pa.m_radius + pb.m_radius + kSureMargin) return false;
+    const float apart = pa.m_radius + pb.m_radius + kSureMargin;
+    const float gap_a = largest_gap(pa, va, xa.q, vb, pb.m_count);
+    if (gap_a > apart) return false;
+    const float gap = std::max(gap_a, largest_gap(pb, vb, xb.q, va, pa.m_count));
+    if (gap > apart) return false;
     if (gap < -kSureMargin) return true;
+    if (gap > 0.0f) {
+      // Apart by less than their rounded rims: their true distance decides.
+      const float reach = pa.m_radius + pb.m_radius;
+      const float d2 = squared_distance_apart(va, pa.m_count, vb, pb.m_count);
+      if (d2 > apart * apart) return false;
+      if (d2 < (reach - kSureMargin) * (reach - kSureMargin)) return true;
+    }
   }
   return b2TestOverlap(a, 0, b, 0, xa, xb);
 }
@@ -102,7 +135,7 @@ bool jointed(const BodyRecord& a, const BodyRecord& b) {
 }
 
 SensorGrid::Item grid_item(BodyRecord& r, const b2Shape* shape, const b2AABB& box) {
-  return SensorGrid::Item{&r, r.id, shape, box, r.collider->groups, r.type != BodyType::Fixed, r.is_dynamic()};
+  return SensorGrid::Item{&r, r.id, r.body, shape, box, r.collider->groups, r.type != BodyType::Fixed, r.is_dynamic()};
 }
 
 // The grid's cell: the median moving collider's larger side, within these
@@ -272,9 +305,13 @@ bool WorldState::build_grid() {
   const std::size_t ncells = static_cast<std::size_t>(grid.nx) * static_cast<std::size_t>(grid.ny);
   const std::size_t nslots = ncells * grid.nparts;
   grid.start.assign(nslots + 1, 0);
-  int x0, y0, x1, y1;
-  for (const SensorGrid::Item& it : grid.items) {
-    if (!grid.cell_range(it.box, x0, y0, x1, y1)) continue;
+  for (SensorGrid::Item& it : grid.items) {
+    int x0, y0, x1, y1;
+    if (!grid.cell_range(it.box, x0, y0, x1, y1)) {
+      it.x0 = 0, it.y0 = 0, it.x1 = -1, it.y1 = -1;
+      continue;
+    }
+    it.x0 = x0, it.y0 = y0, it.x1 = x1, it.y1 = y1;
     const std::size_t base = it.part * ncells + 1;
     for (int y = y0; y <= y1; ++y)
       for (int x = x0; x <= x1; ++x) ++grid.start[base + static_cast<std::size_t>(y) * grid.nx + x];
@@ -283,10 +320,10 @@ bool WorldState::build_grid() {
   grid.entries.resize(grid.start[nslots]);
   grid.cursor.assign(grid.start.begin(), grid.start.end() - 1);
   for (std::uint32_t i = 0; i < grid.items.size(); ++i) {
-    if (!grid.cell_range(grid.items[i].box, x0, y0, x1, y1)) continue;
-    const std::size_t base = grid.items[i].part * ncells;
-    for (int y = y0; y <= y1; ++y)
-      for (int x = x0; x <= x1; ++x)
+    const SensorGrid::Item& it = grid.items[i];
+    const std::size_t base = it.part * ncells;
+    for (int y = it.y0; y <= it.y1; ++y)
+      for (int x = it.x0; x <= it.x1; ++x)
         grid.entries[grid.cursor[base + static_cast<std::size_t>(y) * grid.nx + x]++] = i;
   }
   grid.stamp.assign(grid.items.size(), 0);
@@ -296,8 +333,8 @@ bool WorldState::build_grid() {
 void WorldState::query_sensor(std::uint32_t si) {
   const SensorGrid::Item& me = grid.items[si];
   BodyRecord& s = *me.body;
-  int x0, y0, x1, y1;
-  if (!grid.cell_range(me.box, x0, y0, x1, y1)) return;
+  const int x0 = me.x0, y0 = me.y0, x1 = me.x1, y1 = me.y1;
+  if (x0 > x1 || y0 > y1) return;
   const std::size_t ncells = static_cast<std::size_t>(grid.nx) * static_cast<std::size_t>(grid.ny);
   const std::uint32_t width = static_cast<std::uint32_t>(x1 - x0 + 1);
   grid.found.clear();
@@ -318,6 +355,9 @@ void WorldState::query_sensor(std::uint32_t si) {
             continue;
           if (!it.shape && it.id <= s.id) continue;  // two sensors: each pair once
           grid.found.push_back({static_cast<std::uint32_t>(y - y0) * width + static_cast<std::uint32_t>(x - x0), j});
+          prefetch(it.body);  // tested once the walk is done
+          prefetch(it.solver_body);
+          if (it.shape) prefetch(it.shape);
         }
       }
     }

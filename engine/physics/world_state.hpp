@@ -148,12 +148,14 @@ struct SensorGrid {
   struct Item {
     BodyRecord* body = nullptr;
     BodyId id = 0;                   // the body's, kept here to spare a visit to it
+    const b2Body* solver_body = nullptr;
     const b2Shape* shape = nullptr;  // a solid fixture's shape; null for a sensor (all its shapes)
     b2AABB box = zero_box();
     CollisionGroups groups;
     bool moving = false;
     bool dynamic = false;
     std::uint32_t part = 0;
+    std::int32_t x0 = 0, y0 = 0, x1 = -1, y1 = -1;  // the cells it covers; none when x0 > x1
   };
   // A query's candidate that passed the cheap tests, with where the query met
   // it first: candidates are tested in the order a walk over the query's cells

@@ -19,6 +19,29 @@ BodyDesc dynamic_box(glm::vec2 position, glm::vec2 half_extents, glm::vec2 veloc
   return BodyDesc{.position = position, .linear_velocity = velocity, .collider = ColliderDesc::box(half_extents)};
 }
 
+TEST(BodiesTest, IdsSharingTheirLowHalfAreDistinctBodies) {
+  // The game's ids are entities: the same index with another generation.
+  PhysicsWorld world;
+  const BodyId ids[] = {7, (BodyId{1} << 32) | 7, (BodyId{2} << 32) | 7};
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(world.add_body(ids[i], dynamic_box({10.0f * static_cast<float>(i), 0.0f}, {1.0f, 1.0f})));
+  EXPECT_FALSE(world.add_body(ids[1], dynamic_box({0.0f, 0.0f}, {1.0f, 1.0f}))) << "taken";
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(world.body_state(ids[i])->position.x, 10.0f * static_cast<float>(i));
+
+  EXPECT_TRUE(world.remove_body(ids[0]));
+  EXPECT_FALSE(world.contains(ids[0]));
+  EXPECT_FALSE(world.remove_body(ids[0]));
+  EXPECT_EQ(world.body_count(), 2u);
+  EXPECT_EQ(world.body_state(ids[1])->position.x, 10.0f);
+  EXPECT_EQ(world.body_state(ids[2])->position.x, 20.0f);
+
+  EXPECT_TRUE(world.add_body(ids[0], dynamic_box({-5.0f, 0.0f}, {1.0f, 1.0f})));
+  EXPECT_TRUE(world.remove_body(ids[2]));
+  EXPECT_EQ(world.body_state(ids[0])->position.x, -5.0f);
+  EXPECT_EQ(world.body_state(ids[1])->position.x, 10.0f);
+  EXPECT_FALSE(world.body_state(ids[2]).has_value());
+  EXPECT_EQ(world.body_count(), 2u);
+}
+
 TEST(BodiesTest, MassIsThatOfTenPixelsPerMetre) {
   struct Case {
     const char* name;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <numbers>
 #include <vector>
 
 namespace engine::physics {
@@ -240,6 +242,54 @@ TEST(SensorEventsTest, PairsWithoutADynamicBodyAreNotReported) {
   const auto events = world.drain_events();
   ASSERT_EQ(events.size(), 3u) << "the dynamic body meets all three";
   for (const auto& e : events) EXPECT_TRUE(e.first == 4 || e.second == 4);
+}
+
+TEST(SensorEventsTest, BoxesMeetWithinTheirRims) {
+  // Each box carries a rim of b2_polygonRadius (1 px here): two boxes meet
+  // when their edges or corners come within 2 px of each other.
+  struct Case {
+    const char* name;
+    float angle;     // both boxes turned by this
+    float centre_x;  // the second box's centre; the first sits at the origin
+    bool meet;
+  };
+  const float corner = 5.0f * std::numbers::sqrt2_v<float>;  // a turned box's reach along x
+  const Case cases[] = {
+      {"overlapping", 0.0f, 9.5f, true},
+      {"edges 1 px apart", 0.0f, 11.0f, true},
+      {"edges 3 px apart", 0.0f, 13.0f, false},
+      {"corners 1 px apart", std::numbers::pi_v<float> / 4.0f, 2.0f * corner + 1.0f, true},
+      // The faces are only 1.8 px apart along their normals; the corners are 2.5 px apart.
+      {"corners 2.5 px apart", std::numbers::pi_v<float> / 4.0f, 2.0f * corner + 2.5f, false},
+  };
+  for (const auto& c : cases) {
+    PhysicsWorld world;
+    ColliderDesc box = shot({0x9, 0xFFFFFFF4});
+    box.shapes = {ColliderShape::box({5.0f, 5.0f})};
+    ColliderDesc other = shot({0x11, 0xFFFFFFEC});
+    other.shapes = box.shapes;
+    world.add_body(1, BodyDesc{.angle = c.angle, .collider = box});
+    world.add_body(2, BodyDesc{.position = {c.centre_x, 0.0f}, .angle = c.angle, .collider = other});
+    world.step();
+    const auto events = world.drain_events();
+    EXPECT_EQ(events.size(), c.meet ? 1u : 0u) << c.name;
+  }
+}
+
+TEST(SensorEventsTest, SensorsOfManyDifferentGroupsAllMeet) {
+  // Every sensor has groups of its own (more kinds than the search keeps
+  // apart), all of them interacting with the box they sit on.
+  PhysicsWorld world;
+  world.add_body(100, BodyDesc{.collider = with_events(ColliderDesc::box({60.0f, 60.0f}))});
+  for (std::uint32_t i = 0; i < 12; ++i) {
+    const std::uint32_t bit = 1u << (i + 2);
+    world.add_body(i + 1, BodyDesc{.position = {-55.0f + 10.0f * static_cast<float>(i), 0.0f},
+                                   .collider = shot({bit | 0x1, 0xFFFFFFFFu & ~bit})});
+  }
+  world.step();
+  const auto events = world.drain_events();
+  ASSERT_EQ(events.size(), 12u);
+  for (const auto& e : events) EXPECT_TRUE(e.started() && (e.first == 100 || e.second == 100));
 }
 
 }  // namespace

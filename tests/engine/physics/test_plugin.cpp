@@ -70,6 +70,20 @@ TEST_F(PluginTest, ScaleOfTheTransformScalesTheCollider) {
   EXPECT_NEAR(*physics().mass(ship.to_bits()), 1.5f * 6.0f * 12.0f / 100.0f, 1e-4f);
 }
 
+TEST_F(PluginTest, ColliderWrittenAfterAStepReachesTheNextOne) {
+  const Entity ship = world.spawn(Transform{}, RigidBody::dynamic(), Collider::cuboid(3.0f, 3.0f));
+  steps(2);
+  const float small = *physics().mass(ship.to_bits());
+  // Written in place straight after the step, as a system running next would.
+  world.get_mut<Collider>(ship).shapes[0].half_extents = {6.0f, 6.0f};
+  steps(1);
+  EXPECT_NEAR(*physics().mass(ship.to_bits()), 4.0f * small, 1e-4f);
+  steps(1);
+  world.get_mut<Collider>(ship).shapes[0].half_extents = {3.0f, 3.0f};
+  steps(1);
+  EXPECT_NEAR(*physics().mass(ship.to_bits()), small, 1e-4f);
+}
+
 TEST_F(PluginTest, LockedRotationLeavesTheTiltAlone) {
   Transform t;
   t.rotation = glm::angleAxis(0.4f, glm::vec3(0.0f, 1.0f, 0.0f));  // the ship's tilt
