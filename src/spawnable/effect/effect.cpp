@@ -4,7 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 #include <string>
-#include <unordered_set>
+#include <vector>
 
 #include <spdlog/spdlog.h>
 
@@ -143,12 +143,38 @@ void spawn_text_effect_system(engine::ecs::EventReader<SpawnEffectEvent> request
   });
 }
 
+namespace {
+
+// The layout of an atlas handle, remembering the last one asked for: a crowd
+// of effects shares a few sheets, and the layouts do not change during a system.
+class LayoutCache {
+ public:
+  explicit LayoutCache(const engine::assets::Assets<engine::render::AtlasLayout>& layouts) : layouts_(layouts) {}
+  const engine::render::AtlasLayout* get(const engine::assets::Handle<engine::render::AtlasLayout>& handle) {
+    if (!known_ || handle.id() != id_) {
+      id_ = handle.id();
+      layout_ = layouts_.get(handle);
+      known_ = true;
+    }
+    return layout_;
+  }
+
+ private:
+  const engine::assets::Assets<engine::render::AtlasLayout>& layouts_;
+  engine::assets::AssetId id_ = 0;
+  const engine::render::AtlasLayout* layout_ = nullptr;
+  bool known_ = false;
+};
+
+}  // namespace
+
 void despawn_after_animation_effect_behavior_system(
     engine::ecs::Res<engine::assets::Assets<engine::render::AtlasLayout>> layouts,
     engine::ecs::Query<engine::ecs::Entity, const EffectComponent&, const engine::render::TextureAtlas&,
                        const zephyrion_interface::animation::AnimationComponent&>
         effects,
     engine::ecs::Commands commands) {
+  LayoutCache layout_of(*layouts);
   effects.for_each([&](engine::ecs::Entity entity, const EffectComponent& effect,
                        const engine::render::TextureAtlas& atlas,
                        const zephyrion_interface::animation::AnimationComponent& animation) {
@@ -156,7 +182,7 @@ void despawn_after_animation_effect_behavior_system(
       return std::holds_alternative<effect_behavior::DespawnAfterAnimation>(b);
     });
     if (!has) return;
-    const engine::render::AtlasLayout* layout = layouts->get(atlas.layout);
+    const engine::render::AtlasLayout* layout = layout_of.get(atlas.layout);
     if (layout == nullptr || layout->len() == 0) return;
     if (atlas.index == layout->len() - 1 && animation.timer.just_finished()) commands.entity(entity).despawn_recursive();
   });
@@ -225,8 +251,11 @@ void fade_out_despawn_after_animation_effect_behavior_system(
                        const engine::render::TextureAtlas&>
         effects,
     engine::ecs::Commands commands) {
-  std::unordered_set<engine::ecs::Entity> wrapped;
-  completed.for_each([&](const zephyrion_interface::animation::AnimationCompletedEvent& e) { wrapped.insert(e.entity); });
+  // The effects whose animation wrapped this frame, sorted for searching.
+  std::vector<engine::ecs::Entity> wrapped;
+  completed.for_each([&](const zephyrion_interface::animation::AnimationCompletedEvent& e) { wrapped.push_back(e.entity); });
+  std::sort(wrapped.begin(), wrapped.end());
+  LayoutCache layout_of(*layouts);
   const engine::time::Duration delta = time->delta();
   effects.for_each([&](engine::ecs::Entity entity, engine::ecs::Mut<EffectComponent> effect,
                        engine::ecs::Mut<engine::render::Sprite> sprite,
@@ -237,9 +266,9 @@ void fade_out_despawn_after_animation_effect_behavior_system(
       return std::holds_alternative<effect_behavior::FadeOutAndDespawnAfterAnimation>(b);
     });
     if (first == behaviors.end()) return;
-    const engine::render::AtlasLayout* layout = layouts->get(atlas.layout);
+    const engine::render::AtlasLayout* layout = layout_of.get(atlas.layout);
     if (layout == nullptr) return;
-    if (wrapped.contains(entity)) {
+    if (!wrapped.empty() && std::binary_search(wrapped.begin(), wrapped.end(), entity)) {
       commands.entity(entity).despawn_recursive();
       return;
     }
