@@ -50,11 +50,13 @@ bool swept_touch(const b2Shape* a, const BodyRecord& ra, const b2Shape* b, const
   return out.state == b2TOIOutput::e_touching || out.state == b2TOIOutput::e_overlapped;
 }
 
-// b2TestOverlap's answer, found without its distance search when two
-// polygons are plainly apart or plainly overlapping: the largest gap between
-// them along their edge normals is a lower bound of their distance, and when
-// every such gap is negative the polygons overlap. Near the boundary (within
-// kSureMargin) the solver's own test decides, so the answers are the same.
+// b2TestOverlap's answer for two polygons, found without its distance search
+// when it is plain: polygons whose inner discs overlap do overlap; the
+// largest gap between them along their edge normals is a lower bound of their
+// distance, and when every such gap is negative they overlap; polygons apart
+// by less than their rims (b2_polygonRadius each) are measured vertex to edge.
+// Near the boundary (within kSureMargin) the solver's own test decides, so
+// the answers are the same.
 constexpr float kSureMargin = 1e-3f;  // solver units; far above float error at the game's sizes
 
 float largest_gap(const b2PolygonShape& a, const b2Vec2* va, const b2Rot& qa, const b2Vec2* vb, int nb) {
@@ -91,10 +93,20 @@ float squared_distance_apart(const b2Vec2* va, int na, const b2Vec2* vb, int nb)
   return best;
 }
 
+// The radius of the largest disc about the centroid inside the polygon.
+float inner_radius(const b2PolygonShape& p) {
+  float r = b2_maxFloat;
+  for (int i = 0; i < p.m_count; ++i) r = std::min(r, b2Dot(p.m_normals[i], p.m_vertices[i] - p.m_centroid));
+  return r;
+}
+
 bool shapes_overlap(const b2Shape* a, const b2Shape* b, const b2Transform& xa, const b2Transform& xb) {
   if (a->GetType() == b2Shape::e_polygon && b->GetType() == b2Shape::e_polygon) {
     const auto& pa = static_cast<const b2PolygonShape&>(*a);
     const auto& pb = static_cast<const b2PolygonShape&>(*b);
+    // Discs inside both that overlap: so do the polygons.
+    const float inner = inner_radius(pa) + inner_radius(pb) - kSureMargin;
+    if (inner > 0.0f && b2DistanceSquared(b2Mul(xa, pa.m_centroid), b2Mul(xb, pb.m_centroid)) < inner * inner) return true;
     b2Vec2 va[b2_maxPolygonVertices];
     b2Vec2 vb[b2_maxPolygonVertices];
     for (int i = 0; i < pa.m_count; ++i) va[i] = b2Mul(xa, pa.m_vertices[i]);
