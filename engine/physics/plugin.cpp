@@ -63,52 +63,57 @@ struct KnownCold {
   JointDesc joint;
 };
 
-// The Known of every entity with a body, by entity index.
+// The Known of every entity with a body, by entity index. Which entries exist
+// (and their bodies' kinds) is kept in a small array of its own, so the pass
+// over every entry looking for bodies to drop reads little.
 class KnownTable {
  public:
   Known* find(Entity e) {
-    if (e.index >= slots_.size()) return nullptr;
-    Slot& s = slots_[e.index];
-    return s.present && s.generation == e.generation ? &s.known : nullptr;
+    if (e.index >= tags_.size()) return nullptr;
+    const Tag& t = tags_[e.index];
+    return t.present && t.generation == e.generation ? &known_[e.index] : nullptr;
   }
   bool contains(Entity e) { return find(e) != nullptr; }
   // Asks for e's entry ahead of use: walks in storage order reach the table,
   // indexed by entity, at scattered places.
   void prefetch(Entity e) const {
-    if (e.index < slots_.size()) __builtin_prefetch(&slots_[e.index]);
+    if (e.index < known_.size()) __builtin_prefetch(&known_[e.index]);
   }
   // The cold part of an entry that exists.
   KnownCold& cold(Entity e) { return cold_[e.index]; }
   void emplace(Entity e, Known known, KnownCold cold) {
-    if (e.index >= slots_.size()) {
-      slots_.resize(e.index + 1);
+    if (e.index >= tags_.size()) {
+      tags_.resize(e.index + 1);
+      known_.resize(e.index + 1);
       cold_.resize(e.index + 1);
     }
-    slots_[e.index] = Slot{std::move(known), e.generation, true};
+    tags_[e.index] = Tag{e.generation, known.type, true};
+    known_[e.index] = std::move(known);
     cold_[e.index] = std::move(cold);
   }
   void erase(Entity e) {
-    if (Known* k = find(e)) {
-      *k = Known{};
+    if (find(e) != nullptr) {
+      known_[e.index] = Known{};
       cold_[e.index] = KnownCold{};
-      slots_[e.index].present = false;
+      tags_[e.index].present = false;
     }
   }
-  // Calls f(entity, known) for every entry, in entity index order.
+  // Calls f(entity, kind of its body) for every entry, in entity index order.
   template <typename F>
-  void for_each(F&& f) {
-    for (std::uint32_t i = 0; i < slots_.size(); ++i) {
-      if (slots_[i].present) f(Entity{i, slots_[i].generation}, slots_[i].known);
+  void for_each_kind(F&& f) {
+    for (std::uint32_t i = 0; i < tags_.size(); ++i) {
+      if (tags_[i].present) f(Entity{i, tags_[i].generation}, tags_[i].type);
     }
   }
 
  private:
-  struct Slot {
-    Known known;
+  struct Tag {
     std::uint32_t generation = 0;
+    BodyType type = BodyType::Dynamic;
     bool present = false;
   };
-  std::vector<Slot> slots_;
+  std::vector<Tag> tags_;
+  std::vector<Known> known_;
   std::vector<KnownCold> cold_;
 };
 
@@ -455,9 +460,14 @@ void physics_step_system(World& w) {
   const ecs::Tick now = w.change_tick();
 
   // 1. Bodies whose entity is gone, or whose kind changed.
-  sync.known.for_each([&](Entity e, Known& k) {
+  sync.known.for_each_kind([&](Entity e, BodyType type) {
+    if (!w.alive(e)) {
+      pw.remove_body(e.to_bits());
+      sync.known.erase(e);
+      return;
+    }
     const RigidBody* rb = w.try_get<RigidBody>(e);
-    const bool keep = w.alive(e) && (rb || w.has<Collider>(e)) && (rb ? rb->type : BodyType::Fixed) == k.type;
+    const bool keep = (rb || w.has<Collider>(e)) && (rb ? rb->type : BodyType::Fixed) == type;
     if (keep) return;
     pw.remove_body(e.to_bits());
     sync.known.erase(e);
