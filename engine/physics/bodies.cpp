@@ -424,6 +424,10 @@ std::optional<BodyState> PhysicsWorld::body_state(BodyId id) const {
   return r->state;
 }
 
+void PhysicsWorld::prefetch(BodyId id) const {
+  if (const BodyRecord* r = impl_->find(id)) detail::prefetch(r);
+}
+
 std::optional<float> PhysicsWorld::mass(BodyId id) const {
   const BodyRecord* r = impl_->find(id);
   if (!r) return std::nullopt;

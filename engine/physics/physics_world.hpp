@@ -96,6 +96,9 @@ class PhysicsWorld {
   bool set_ccd(BodyId id, bool ccd);
 
   std::optional<BodyState> body_state(BodyId id) const;
+  // A hint, no more: the body is about to be read or written. A walk over
+  // many bodies asks a few ahead so their records are at hand when reached.
+  void prefetch(BodyId id) const;
   std::optional<float> mass(BodyId id) const;     // kg
   std::optional<float> inertia(BodyId id) const;  // kg·px² about the centre of mass
 

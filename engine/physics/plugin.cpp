@@ -528,7 +528,10 @@ void physics_step_system(World& w) {
   // 4. Read back.
   ReadCursors read_cursors(w);
   for (std::size_t i = 0; i < sync.bodies.size(); ++i) {
-    if (i + kAhead < sync.bodies.size()) sync.known.prefetch(sync.bodies[i + kAhead]);
+    if (i + kAhead < sync.bodies.size()) {
+      sync.known.prefetch(sync.bodies[i + kAhead]);
+      pw.prefetch(sync.bodies[i + kAhead].to_bits());
+    }
     const Entity e = sync.bodies[i];
     if (Known* k = sync.known.find(e)) read_back(w, pw, read_cursors, e, *k);
   }

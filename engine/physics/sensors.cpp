@@ -147,7 +147,8 @@ bool jointed(const BodyRecord& a, const BodyRecord& b) {
 }
 
 SensorGrid::Item grid_item(BodyRecord& r, const b2Shape* shape, const b2AABB& box) {
-  return SensorGrid::Item{&r, r.id, r.body, shape, box, r.collider->groups, r.type != BodyType::Fixed, r.is_dynamic()};
+  const b2Shape* first = shape ? shape : r.sensor_shapes.front().get();
+  return SensorGrid::Item{&r, r.id, r.body, first, shape, box, r.collider->groups, r.type != BodyType::Fixed, r.is_dynamic()};
 }
 
 // The grid's cell: the median moving collider's larger side, within these
@@ -347,6 +348,7 @@ void WorldState::query_sensor(std::uint32_t si) {
   BodyRecord& s = *me.body;
   const int x0 = me.x0, y0 = me.y0, x1 = me.x1, y1 = me.y1;
   if (x0 > x1 || y0 > y1) return;
+  prefetch(me.first_shape);
   const std::size_t ncells = static_cast<std::size_t>(grid.nx) * static_cast<std::size_t>(grid.ny);
   const std::uint32_t width = static_cast<std::uint32_t>(x1 - x0 + 1);
   grid.found.clear();
@@ -369,7 +371,7 @@ void WorldState::query_sensor(std::uint32_t si) {
           grid.found.push_back({static_cast<std::uint32_t>(y - y0) * width + static_cast<std::uint32_t>(x - x0), j});
           prefetch(it.body);  // tested once the walk is done
           prefetch(it.solver_body);
-          if (it.shape) prefetch(it.shape);
+          prefetch(it.first_shape);
         }
       }
     }

@@ -149,6 +149,7 @@ struct SensorGrid {
     BodyRecord* body = nullptr;
     BodyId id = 0;                   // the body's, kept here to spare a visit to it
     const b2Body* solver_body = nullptr;
+    const b2Shape* first_shape = nullptr;  // the shape tested first, to ask for ahead of the test
     const b2Shape* shape = nullptr;  // a solid fixture's shape; null for a sensor (all its shapes)
     b2AABB box = zero_box();
     CollisionGroups groups;
