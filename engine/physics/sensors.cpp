@@ -337,9 +337,8 @@ bool WorldState::build_grid() {
     const std::size_t base = it.part * ncells;
     for (int y = it.y0; y <= it.y1; ++y)
       for (int x = it.x0; x <= it.x1; ++x)
-        grid.entries[grid.cursor[base + static_cast<std::size_t>(y) * grid.nx + x]++] = i;
+        grid.entries[grid.cursor[base + static_cast<std::size_t>(y) * grid.nx + x]++] = {i, it.x0, it.y0};
   }
-  grid.stamp.assign(grid.items.size(), 0);
   return true;
 }
 
@@ -359,9 +358,9 @@ void WorldState::query_sensor(std::uint32_t si) {
       for (int x = x0; x <= x1; ++x) {
         const std::size_t c = static_cast<std::size_t>(y) * grid.nx + x;
         for (std::uint32_t e = start[c]; e < start[c + 1]; ++e) {
-          const std::uint32_t j = grid.entries[e];
-          if (grid.stamp[j] == si + 1) continue;
-          grid.stamp[j] = si + 1;
+          const SensorGrid::Entry& entry = grid.entries[e];
+          if (x != std::max(entry.x0, x0) || y != std::max(entry.y0, y0)) continue;  // met in an earlier cell
+          const std::uint32_t j = entry.item;
           const SensorGrid::Item& it = grid.items[j];
           // A pair needs a moving and a dynamic body, interacting groups and no joint.
           if (it.body == &s || (!it.moving && !me.moving) || (!it.dynamic && !me.dynamic) ||

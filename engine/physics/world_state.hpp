@@ -169,9 +169,16 @@ struct SensorGrid {
   std::vector<CollisionGroups> parts;  // the groups of each named part; part parts.size() is mixed
   std::size_t nparts = 1;              // named parts plus the mixed one
   std::vector<std::uint32_t> start;    // per part and cell, first entry; one extra at the end
-  std::vector<std::uint32_t> entries;  // item indices, part by part, cell by cell
+  // An item in one of its cells, with the first cell it covers: a query takes
+  // an item only in the first of its own cells that it shares with the item,
+  // so an item covering several of them is taken once.
+  struct Entry {
+    std::uint32_t item = 0;
+    std::int32_t x0 = 0;
+    std::int32_t y0 = 0;
+  };
+  std::vector<Entry> entries;  // part by part, cell by cell
   std::vector<std::uint32_t> cursor;
-  std::vector<std::uint32_t> stamp;    // per item: the last query that took it, plus one
   std::vector<float> sizes;            // scratch: the moving items' larger sides
   std::vector<BodyRecord*> solids;     // scratch: bodies with fixtures, in body order
   std::vector<Found> found;            // scratch: one query's candidates
