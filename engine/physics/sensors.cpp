@@ -130,6 +130,10 @@ bool shapes_overlap(const b2Shape* a, const b2Shape* b, const b2Transform& xa, c
 
 b2AABB sensor_aabb(const BodyRecord& r, const b2Transform& xf) {
   b2AABB box = zero_box();
+  if (r.sensor_shapes.size() == 1) {
+    r.first_sensor_shape->ComputeAABB(&box, xf, 0);
+    return box;
+  }
   bool first = true;
   for (const auto& shape : r.sensor_shapes) {
     b2AABB a;
@@ -147,8 +151,17 @@ bool jointed(const BodyRecord& a, const BodyRecord& b) {
 }
 
 SensorGrid::Item grid_item(BodyRecord& r, const b2Shape* shape, const b2AABB& box) {
-  const b2Shape* first = shape ? shape : r.sensor_shapes.front().get();
-  return SensorGrid::Item{&r, r.id, r.body, first, shape, box, r.collider->groups, r.type != BodyType::Fixed, r.is_dynamic()};
+  SensorGrid::Item it;
+  it.box = box;
+  it.groups = r.collider->groups;
+  it.id = r.id;
+  it.shape = shape;
+  it.moving = r.type != BodyType::Fixed;
+  it.dynamic = r.is_dynamic();
+  it.body = &r;
+  it.solver_body = r.body;
+  it.first_shape = shape ? shape : r.first_sensor_shape;
+  return it;
 }
 
 // The grid's cell: the median moving collider's larger side, within these
@@ -165,6 +178,7 @@ constexpr float kGridMaxCell = 64.0f;
 void WorldState::add_sensor(BodyRecord& r, std::vector<std::unique_ptr<b2Shape>> shapes) {
   if (shapes.empty()) return;
   r.sensor_shapes = std::move(shapes);
+  r.first_sensor_shape = r.sensor_shapes.front().get();
   apply_sensor_mass(r);
   r.sensor_index = sensors.size();
   sensors.push_back(&r);
@@ -172,6 +186,7 @@ void WorldState::add_sensor(BodyRecord& r, std::vector<std::unique_ptr<b2Shape>>
 
 void WorldState::remove_sensor(BodyRecord& r) {
   r.sensor_shapes.clear();
+  r.first_sensor_shape = nullptr;
   BodyRecord* last = sensors.back();
   sensors[r.sensor_index] = last;
   last->sensor_index = r.sensor_index;
@@ -387,8 +402,12 @@ void WorldState::query_sensor(std::uint32_t si) {
     if (it.shape) {
       test_sensor(s, other, it.shape, s.sensor_fast);
     } else {
-      for (const auto& shape : other.sensor_shapes)
-        if (test_sensor(s, other, shape.get(), s.sensor_fast || other.sensor_fast)) break;
+      if (other.sensor_shapes.size() == 1) {
+        test_sensor(s, other, other.first_sensor_shape, s.sensor_fast || other.sensor_fast);
+      } else {
+        for (const auto& shape : other.sensor_shapes)
+          if (test_sensor(s, other, shape.get(), s.sensor_fast || other.sensor_fast)) break;
+      }
     }
   }
 }
@@ -400,7 +419,7 @@ void WorldState::update_sensors() {
     if (i + kPrefetchAhead / 2 < sensors.size()) {
       const BodyRecord* ahead = sensors[i + kPrefetchAhead / 2];
       prefetch(ahead->body);
-      prefetch(ahead->sensor_shapes.front().get());
+      prefetch(ahead->first_sensor_shape);
     }
     BodyRecord* r = sensors[i];
     const b2Transform now = r->body->GetTransform();

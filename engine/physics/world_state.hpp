@@ -62,26 +62,29 @@ inline float wrap_angle(float a) {
   return a <= -pi ? a + 2.0f * pi : a;
 }
 
-struct BodyRecord {
+// What the passes over every body read comes first: the first two cache lines
+// hold all that the step's body and sensor passes touch.
+struct alignas(64) BodyRecord {
   BodyId id = 0;
   b2Body* body = nullptr;
   BodyType type = BodyType::Dynamic;
-  glm::vec2 scale{1.0f};
   bool locked = false;
   bool ccd = false;
-  std::optional<ColliderDesc> collider;
+  bool sensor_fast = false;
   float min_extent = std::numeric_limits<float>::infinity();  // smallest half extent or radius, solver units
-  BodyState state;  // game units: last pushed or read back
   glm::vec2 pending_impulse{0.0f};
   float pending_torque = 0.0f;
   // Pose at the start of the current step (solver units), for swept sensor tests.
   b2Vec2 prev_position{0.0f, 0.0f};
   float prev_angle = 0.0f;
+  const b2Shape* first_sensor_shape = nullptr;  // sensor_shapes' first, one hop from here; null: no sensor
+  BodyState state;                              // game units: last pushed or read back
+  b2AABB sensor_query = zero_box();             // this step's query box (swept when fast)
+  glm::vec2 scale{1.0f};
+  std::optional<ColliderDesc> collider;
   // Sensor colliders live outside the solver's contact system (see sensors.cpp).
   std::vector<std::unique_ptr<b2Shape>> sensor_shapes;  // in the body's frame, solver units
-  std::size_t sensor_index = 0;      // position in WorldState::sensors
-  b2AABB sensor_query = zero_box();  // this step's query box (swept when fast)
-  bool sensor_fast = false;
+  std::size_t sensor_index = 0;                         // position in WorldState::sensors
   struct SensorPartner {
     BodyId id = 0;           // a body this one overlaps as a sensor pair
     std::uint32_t pair = 0;  // the pair's entry in WorldState::pair_seen
@@ -92,7 +95,7 @@ struct BodyRecord {
   std::size_t solid_index = kNoSolid;   // position in WorldState::solids, when it has fixtures
 
   bool is_dynamic() const { return type == BodyType::Dynamic; }
-  bool has_sensor() const { return !sensor_shapes.empty(); }
+  bool has_sensor() const { return first_sensor_shape != nullptr; }
 };
 
 inline BodyRecord* record_of(b2Fixture* f) { return reinterpret_cast<BodyRecord*>(f->GetUserData().pointer); }
@@ -145,18 +148,19 @@ class Callbacks final : public b2ContactListener, public b2ContactFilter, public
 // costs the other side's queries nothing.
 struct SensorGrid {
   static constexpr std::size_t kParts = 8;
+  // What a query reads of every candidate comes first, on one cache line.
   struct Item {
-    BodyRecord* body = nullptr;
-    BodyId id = 0;                   // the body's, kept here to spare a visit to it
-    const b2Body* solver_body = nullptr;
-    const b2Shape* first_shape = nullptr;  // the shape tested first, to ask for ahead of the test
-    const b2Shape* shape = nullptr;  // a solid fixture's shape; null for a sensor (all its shapes)
     b2AABB box = zero_box();
     CollisionGroups groups;
+    BodyId id = 0;                   // the body's, kept here to spare a visit to it
+    const b2Shape* shape = nullptr;  // a solid fixture's shape; null for a sensor (all its shapes)
     bool moving = false;
     bool dynamic = false;
     std::uint32_t part = 0;
     std::int32_t x0 = 0, y0 = 0, x1 = -1, y1 = -1;  // the cells it covers; none when x0 > x1
+    BodyRecord* body = nullptr;
+    const b2Body* solver_body = nullptr;
+    const b2Shape* first_shape = nullptr;  // the shape tested first, to ask for ahead of the test
   };
   // A query's candidate that passed the cheap tests, with where the query met
   // it first: candidates are tested in the order a walk over the query's cells
