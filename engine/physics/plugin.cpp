@@ -79,7 +79,7 @@ class KnownTable {
   void prefetch(Entity e) const {
     if (e.index < known_.size()) __builtin_prefetch(&known_[e.index]);
   }
-  // The cold part of an entry that exists.
+  // The cold half of an entry that exists.
   KnownCold& cold(Entity e) { return cold_[e.index]; }
   void emplace(Entity e, Known known, KnownCold cold) {
     if (e.index >= tags_.size()) {

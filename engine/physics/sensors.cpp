@@ -281,20 +281,20 @@ bool SensorGrid::cell_range(const b2AABB& b, int& x0, int& y0, int& x1, int& y1)
   return x0 <= x1 && y0 <= y1;
 }
 
-std::uint32_t SensorGrid::part_of(const CollisionGroups& g) {
-  for (std::size_t i = 0; i < parts.size(); ++i)
-    if (parts[i] == g) return static_cast<std::uint32_t>(i);
-  if (parts.size() + 1 < kParts) {
-    parts.push_back(g);
-    return static_cast<std::uint32_t>(parts.size() - 1);
+std::uint32_t SensorGrid::layer_of(const CollisionGroups& g) {
+  for (std::size_t i = 0; i < layers.size(); ++i)
+    if (layers[i] == g) return static_cast<std::uint32_t>(i);
+  if (layers.size() + 1 < kLayers) {
+    layers.push_back(g);
+    return static_cast<std::uint32_t>(layers.size() - 1);
   }
-  return static_cast<std::uint32_t>(kParts - 1);
+  return static_cast<std::uint32_t>(kLayers - 1);
 }
 
 // Returns false when nothing moves (no pair can exist then).
 bool WorldState::build_grid() {
   grid.items.clear();
-  grid.parts.clear();
+  grid.layers.clear();
   for (std::size_t i = 0; i < sensors.size(); ++i) {
     if (i + kPrefetchAhead < sensors.size()) prefetch(sensors[i + kPrefetchAhead]);
     grid.items.push_back(grid_item(*sensors[i], nullptr, sensors[i]->sensor_query));
@@ -311,7 +311,7 @@ bool WorldState::build_grid() {
   b2AABB bounds = zero_box();
   grid.sizes.clear();
   for (SensorGrid::Item& it : grid.items) {
-    it.part = grid.part_of(it.groups);
+    it.layer = grid.layer_of(it.groups);
     if (!it.moving) continue;
     if (!any) bounds = it.box, any = true;
     else bounds.Combine(it.box);
@@ -319,7 +319,7 @@ bool WorldState::build_grid() {
     grid.sizes.push_back(std::max(size.x, size.y));
   }
   if (!any) return false;
-  grid.nparts = std::min(grid.parts.size() + 1, SensorGrid::kParts);
+  grid.nlayers = std::min(grid.layers.size() + 1, SensorGrid::kLayers);
   const auto middle = grid.sizes.begin() + static_cast<std::ptrdiff_t>(grid.sizes.size() / 2);
   std::nth_element(grid.sizes.begin(), middle, grid.sizes.end());
   const b2Vec2 extent = bounds.upperBound - bounds.lowerBound;
@@ -331,7 +331,7 @@ bool WorldState::build_grid() {
   grid.nx = static_cast<int>(extent.x / grid.cell) + 1;
   grid.ny = static_cast<int>(extent.y / grid.cell) + 1;
   const std::size_t ncells = static_cast<std::size_t>(grid.nx) * static_cast<std::size_t>(grid.ny);
-  const std::size_t nslots = ncells * grid.nparts;
+  const std::size_t nslots = ncells * grid.nlayers;
   grid.start.assign(nslots + 1, 0);
   for (SensorGrid::Item& it : grid.items) {
     int x0, y0, x1, y1;
@@ -340,7 +340,7 @@ bool WorldState::build_grid() {
       continue;
     }
     it.x0 = x0, it.y0 = y0, it.x1 = x1, it.y1 = y1;
-    const std::size_t base = it.part * ncells + 1;
+    const std::size_t base = it.layer * ncells + 1;
     for (int y = y0; y <= y1; ++y)
       for (int x = x0; x <= x1; ++x) ++grid.start[base + static_cast<std::size_t>(y) * grid.nx + x];
   }
@@ -349,7 +349,7 @@ bool WorldState::build_grid() {
   grid.cursor.assign(grid.start.begin(), grid.start.end() - 1);
   for (std::uint32_t i = 0; i < grid.items.size(); ++i) {
     const SensorGrid::Item& it = grid.items[i];
-    const std::size_t base = it.part * ncells;
+    const std::size_t base = it.layer * ncells;
     for (int y = it.y0; y <= it.y1; ++y)
       for (int x = it.x0; x <= it.x1; ++x)
         grid.entries[grid.cursor[base + static_cast<std::size_t>(y) * grid.nx + x]++] = {i, it.x0, it.y0};
@@ -366,8 +366,8 @@ void WorldState::query_sensor(std::uint32_t si) {
   const std::size_t ncells = static_cast<std::size_t>(grid.nx) * static_cast<std::size_t>(grid.ny);
   const std::uint32_t width = static_cast<std::uint32_t>(x1 - x0 + 1);
   grid.found.clear();
-  for (std::size_t p = 0; p < grid.nparts; ++p) {
-    if (!grid.part_may_interact(p, me.groups)) continue;
+  for (std::size_t p = 0; p < grid.nlayers; ++p) {
+    if (!grid.layer_may_interact(p, me.groups)) continue;
     const std::uint32_t* start = grid.start.data() + p * ncells;
     for (int y = y0; y <= y1; ++y) {
       for (int x = x0; x <= x1; ++x) {

@@ -142,12 +142,12 @@ class Callbacks final : public b2ContactListener, public b2ContactFilter, public
 
 // The uniform grid the sensor pass draws its candidates from, rebuilt every
 // step over the colliders (sensors.cpp). Items are kept apart by their
-// collision groups (one part per distinct groups value, a last, mixed part
-// taking every value past kParts - 1), so a query skips whole parts its groups never
-// interact with: a volley of one side's shots sharing cells with each other
-// costs the other side's queries nothing.
+// collision groups (one layer per distinct groups value, a last, mixed layer
+// taking every value past kLayers - 1), so a query skips whole layers its
+// groups never interact with: a volley of one side's shots sharing cells with
+// each other costs the other side's queries nothing.
 struct SensorGrid {
-  static constexpr std::size_t kParts = 8;
+  static constexpr std::size_t kLayers = 8;
   // What a query reads of every candidate comes first, on one cache line.
   struct Item {
     b2AABB box = zero_box();
@@ -156,7 +156,7 @@ struct SensorGrid {
     const b2Shape* shape = nullptr;  // a solid fixture's shape; null for a sensor (all its shapes)
     bool moving = false;
     bool dynamic = false;
-    std::uint32_t part = 0;
+    std::uint32_t layer = 0;
     std::int32_t x0 = 0, y0 = 0, x1 = -1, y1 = -1;  // the cells it covers; none when x0 > x1
     BodyRecord* body = nullptr;
     const b2Body* solver_body = nullptr;
@@ -164,15 +164,15 @@ struct SensorGrid {
   };
   // A query's candidate that passed the cheap tests, with where the query met
   // it first: candidates are tested in the order a walk over the query's cells
-  // (row by row, each cell in item order) meets them, whatever their part.
+  // (row by row, each cell in item order) meets them, whatever their layer.
   struct Found {
     std::uint32_t cell = 0;  // row-major position within the query's cells
     std::uint32_t item = 0;
   };
   std::vector<Item> items;
-  std::vector<CollisionGroups> parts;  // the groups of each named part; part parts.size() is mixed
-  std::size_t nparts = 1;              // named parts plus the mixed one
-  std::vector<std::uint32_t> start;    // per part and cell, first entry; one extra at the end
+  std::vector<CollisionGroups> layers;  // the groups of each named layer; layer layers.size() is mixed
+  std::size_t nlayers = 1;              // named layers plus the mixed one
+  std::vector<std::uint32_t> start;    // per layer and cell, first entry; one extra at the end
   // An item in one of its cells, with the first cell it covers: a query takes
   // an item only in the first of its own cells that it shares with the item,
   // so an item covering several of them is taken once.
@@ -181,7 +181,7 @@ struct SensorGrid {
     std::int32_t x0 = 0;
     std::int32_t y0 = 0;
   };
-  std::vector<Entry> entries;  // part by part, cell by cell
+  std::vector<Entry> entries;  // layer by layer, cell by cell
   std::vector<std::uint32_t> cursor;
   std::vector<float> sizes;            // scratch: the moving items' larger sides
   std::vector<BodyRecord*> solids;     // scratch: bodies with fixtures, in body order
@@ -191,10 +191,10 @@ struct SensorGrid {
   int nx = 0;
   int ny = 0;
 
-  std::uint32_t part_of(const CollisionGroups& g);
-  // True when items of part p may interact with groups g.
-  bool part_may_interact(std::size_t p, const CollisionGroups& g) const {
-    return p >= parts.size() || groups_interact(parts[p], g);
+  std::uint32_t layer_of(const CollisionGroups& g);
+  // True when items of layer p may interact with groups g.
+  bool layer_may_interact(std::size_t p, const CollisionGroups& g) const {
+    return p >= layers.size() || groups_interact(layers[p], g);
   }
 
   // The grid cells a box covers, clipped to the grid; false when outside.
