@@ -350,8 +350,8 @@ void push_changes(World& w, PhysicsWorld& pw, PushCursors& c, Entity e, Known& k
     KnownCold& cold = table.cold(e);
     if (collider_unchanged(w, e, cold.collider)) {
       k.shapes_synced = true;
-    } else if (std::optional<ColliderDesc> c = collider_of(w, e); pw.set_collider(id, c)) {
-      cold.collider = std::move(c);
+    } else if (std::optional<ColliderDesc> desc = collider_of(w, e); pw.set_collider(id, desc)) {
+      cold.collider = std::move(desc);
       mirror(k, cold);
     } else {
       k.shapes_synced = false;  // refused: compared in full, and tried again, next run
