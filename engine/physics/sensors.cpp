@@ -357,15 +357,14 @@ bool WorldState::build_grid() {
   return true;
 }
 
-void WorldState::query_sensor(std::uint32_t si) {
+void WorldState::scan_sensor(std::uint32_t si) {
   const SensorGrid::Item& me = grid.items[si];
-  BodyRecord& s = *me.body;
+  const auto first = static_cast<std::uint32_t>(grid.found.size());
+  grid.found_begin[si] = grid.found_end[si] = first;
   const int x0 = me.x0, y0 = me.y0, x1 = me.x1, y1 = me.y1;
   if (x0 > x1 || y0 > y1) return;
-  prefetch(me.first_shape);
   const std::size_t ncells = static_cast<std::size_t>(grid.nx) * static_cast<std::size_t>(grid.ny);
   const std::uint32_t width = static_cast<std::uint32_t>(x1 - x0 + 1);
-  grid.found.clear();
   for (std::size_t p = 0; p < grid.nlayers; ++p) {
     if (!grid.layer_may_interact(p, me.groups)) continue;
     const std::uint32_t* start = grid.start.data() + p * ncells;
@@ -378,25 +377,28 @@ void WorldState::query_sensor(std::uint32_t si) {
           const std::uint32_t j = entry.item;
           const SensorGrid::Item& it = grid.items[j];
           // A pair needs a moving and a dynamic body, interacting groups and no joint.
-          if (it.body == &s || (!it.moving && !me.moving) || (!it.dynamic && !me.dynamic) ||
+          if (j == si || (!it.moving && !me.moving) || (!it.dynamic && !me.dynamic) ||
               !groups_interact(me.groups, it.groups) || !b2TestOverlap(it.box, me.box))
             continue;
-          if (!it.shape && it.id <= s.id) continue;  // two sensors: each pair once
+          if (!it.shape && it.id <= me.id) continue;  // two sensors: each pair once
           grid.found.push_back({static_cast<std::uint32_t>(y - y0) * width + static_cast<std::uint32_t>(x - x0), j});
-          prefetch(it.body);  // tested once the walk is done
-          prefetch(it.solver_body);
-          prefetch(it.first_shape);
         }
       }
     }
   }
-  if (grid.found.size() > 1) {
-    std::sort(grid.found.begin(), grid.found.end(), [](const SensorGrid::Found& a, const SensorGrid::Found& b) {
+  const auto begin = grid.found.begin() + first;
+  if (grid.found.end() - begin > 1) {
+    std::sort(begin, grid.found.end(), [](const SensorGrid::Found& a, const SensorGrid::Found& b) {
       return a.cell != b.cell ? a.cell < b.cell : a.item < b.item;
     });
   }
-  for (const SensorGrid::Found& f : grid.found) {
-    const SensorGrid::Item& it = grid.items[f.item];
+  grid.found_end[si] = static_cast<std::uint32_t>(grid.found.size());
+}
+
+void WorldState::test_found(std::uint32_t si) {
+  BodyRecord& s = *grid.items[si].body;
+  for (std::uint32_t f = grid.found_begin[si]; f < grid.found_end[si]; ++f) {
+    const SensorGrid::Item& it = grid.items[grid.found[f].item];
     BodyRecord& other = *it.body;
     if (jointed(s, other)) continue;
     if (it.shape) {
@@ -435,7 +437,30 @@ void WorldState::update_sensors() {
   ++sensor_step;
   sensor_transient.clear();
   if (!sensors.empty() && build_grid()) {
-    for (std::uint32_t i = 0; i < sensors.size(); ++i) query_sensor(i);  // sensors come first in the grid
+    // Sensors come first in the grid. They scan it row by row, then test in
+    // their own order, which is the order the pairs are reported in.
+    const auto n = static_cast<std::uint32_t>(sensors.size());
+    grid.row_start.assign(static_cast<std::size_t>(grid.ny) + 2, 0);
+    for (std::uint32_t i = 0; i < n; ++i) ++grid.row_start[static_cast<std::size_t>(std::max(grid.items[i].y0, -1) + 2)];
+    for (std::size_t r = 1; r < grid.row_start.size(); ++r) grid.row_start[r] += grid.row_start[r - 1];
+    grid.scan_order.resize(n);
+    for (std::uint32_t i = 0; i < n; ++i)
+      grid.scan_order[grid.row_start[static_cast<std::size_t>(std::max(grid.items[i].y0, -1) + 1)]++] = i;
+    grid.found.clear();
+    grid.found_begin.resize(n);
+    grid.found_end.resize(n);
+    for (std::uint32_t i : grid.scan_order) scan_sensor(i);
+    for (std::uint32_t i = 0; i < n; ++i) {
+      if (i + kPrefetchAhead < n) {
+        for (std::uint32_t f = grid.found_begin[i + kPrefetchAhead]; f < grid.found_end[i + kPrefetchAhead]; ++f) {
+          const SensorGrid::Item& it = grid.items[grid.found[f].item];
+          prefetch(it.body);
+          prefetch(it.solver_body);
+          prefetch(it.first_shape);
+        }
+      }
+      test_found(i);
+    }
   }
   for (auto it = sensor_pairs.begin(); it != sensor_pairs.end();) {
     if (pair_seen[it->second] == sensor_step) {

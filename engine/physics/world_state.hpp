@@ -185,7 +185,14 @@ struct SensorGrid {
   std::vector<std::uint32_t> cursor;
   std::vector<float> sizes;            // scratch: the moving items' larger sides
   std::vector<BodyRecord*> solids;     // scratch: bodies with fixtures, in body order
-  std::vector<Found> found;            // scratch: one query's candidates
+  // The queries' candidates: each query's run, sorted, in `found`; the
+  // queries walk the grid row by row (so neighbours share what they read),
+  // the candidates are tested query by query in sensor order.
+  std::vector<Found> found;
+  std::vector<std::uint32_t> found_begin;  // per sensor, its run in `found`; one extra at the end
+  std::vector<std::uint32_t> found_end;
+  std::vector<std::uint32_t> scan_order;   // sensors by the first row of cells they cover
+  std::vector<std::uint32_t> row_start;    // scratch for the row sort
   b2Vec2 origin{0.0f, 0.0f};
   float cell = 1.0f;
   int nx = 0;
@@ -331,7 +338,8 @@ struct WorldState {
   void end_sensor_pairs(BodyRecord& r, bool removed);
   void update_sensors();
   bool build_grid();
-  void query_sensor(std::uint32_t si);
+  void scan_sensor(std::uint32_t si);  // finds a sensor's candidates in the grid
+  void test_found(std::uint32_t si);   // tests them
   bool test_sensor(BodyRecord& s, BodyRecord& other, const b2Shape* other_shape, bool fast);
   void sensor_seen(const PairKey& key, BodyRecord& a, BodyRecord& b);
 
