@@ -63,4 +63,9 @@ void PhysicsWorld::step() { impl_->step(); }
 
 std::vector<CollisionEvent> PhysicsWorld::drain_events() { return std::exchange(impl_->events, {}); }
 
+void PhysicsWorld::drain_events_into(std::vector<CollisionEvent>& out) {
+  out.clear();
+  out.swap(impl_->events);
+}
+
 }  // namespace engine::physics

@@ -113,6 +113,9 @@ class PhysicsWorld {
   // --- simulation ---
   void step();
   std::vector<CollisionEvent> drain_events();
+  // The same into `out` (emptied first); the two buffers trade their storage,
+  // so a caller draining every step allocates nothing once both have grown.
+  void drain_events_into(std::vector<CollisionEvent>& out);
 
  private:
   struct Impl;

@@ -120,6 +120,7 @@ class KnownTable {
 struct SyncState {
   KnownTable known;
   ecs::Tick seen = 0;  // the change tick of the last run: later writes carry a later tick
+  std::vector<CollisionEvent> events;  // the step's events, drained into storage kept from run to run
   std::vector<Entity> bodies;  // this run's entities with a body
   std::unordered_set<std::uint64_t> refused;  // entities whose body description was refused (logged once)
   glm::vec2 gravity{0.0f};
@@ -537,7 +538,8 @@ void physics_step_system(World& w) {
   }
 
   // 5. Events.
-  std::vector<CollisionEvent> events = pw.drain_events();
+  std::vector<CollisionEvent>& events = sync.events;
+  pw.drain_events_into(events);
   if (!events.empty()) {
     auto& out = w.resource_mut<ecs::Events<EntityCollisionEvent>>();
     for (const CollisionEvent& e : events)

@@ -74,6 +74,20 @@ TEST(CollisionEventsTest, SensorOverlapCarriesTheSensorFlag) {
   EXPECT_FLOAT_EQ(world.body_state(2)->linear_velocity.y, -600.0f);
 }
 
+TEST(CollisionEventsTest, DrainingIntoABufferReplacesWhatItHeld) {
+  PhysicsWorld world;
+  world.add_body(1, BodyDesc{.collider = with_events(ColliderDesc::box({5.0f, 5.0f}))});
+  world.add_body(2, BodyDesc{.position = {4.0f, 0.0f}, .collider = with_events(ColliderDesc::box({5.0f, 5.0f}))});
+  world.step();
+  std::vector<CollisionEvent> out{CollisionEvent{Kind::Stopped, 7, 8, true, true}};
+  world.drain_events_into(out);
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_TRUE(out[0].started() && out[0].involves(1, 2));
+  world.drain_events_into(out);
+  EXPECT_TRUE(out.empty()) << "drained once";
+  EXPECT_TRUE(world.drain_events().empty());
+}
+
 TEST(CollisionEventsTest, ReportedOnlyWhenOneSideHasEventsOn) {
   struct Case {
     bool a_events;
