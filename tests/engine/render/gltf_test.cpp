@@ -244,16 +244,21 @@ TEST_F(GltfTest, TruncatedModelErrorIsShortAndNamesTheFile) {
   text.replace(at, end - at, std::string(48000, 'A'));  // far more data than the buffer's byteLength
   const auto truncated = write("zephyrion_render_truncated.gltf", text.substr(0, text.size() - 40));
   const auto long_data = write("zephyrion_render_long_data.gltf", text);
-  for (const auto& path : {truncated, long_data}) {
+  struct Case {
+    std::filesystem::path path;
+    bool must_fail;  // a cut-off text cannot be read; the over-long data may load
+  };
+  for (const auto& c : {Case{truncated, true}, Case{long_data, false}}) {
     try {
-      (void)load_gltf_scene(path);
+      (void)load_gltf_scene(c.path);
     } catch (const std::runtime_error& e) {
       const std::string what = e.what();
-      EXPECT_NE(what.find(path.string()), std::string::npos) << what;
+      EXPECT_NE(what.find(c.path.string()), std::string::npos) << what;
       EXPECT_LT(what.size(), 1000U) << what.substr(0, 300);
       continue;
     }
     // Loading is fine too; what must not happen is a message carrying all the data.
+    EXPECT_FALSE(c.must_fail) << c.path << " loaded although its text is cut off";
   }
 }
 
