@@ -173,4 +173,28 @@ TEST(LoadingState, KeyOfAMissingOrUnreadableManifestStopsTheProgram) {
   }
 }
 
+TEST(LoadingState, AnAbsurdFrameGridIsLoggedByItsManifestAndKey) {
+  TempRoot root;
+  write_pack(root);
+  root.write("ships.assets.ron", R"(({
+    "ship.layout": TextureAtlasLayout(tile_size_x: 1, tile_size_y: 1, columns: 4294967295, rows: 4294967295),
+    "ship.image": Image(path: "ship.png"),
+    "logo": File(path: "logo.png"),
+  }))");
+  auto app = loading_app(root, {"ships.assets.ron", "sounds.assets.ron"});
+  asset_test::LogCapture log;
+  try {
+    for (int i = 0; i < 20; ++i) frame(app);
+  } catch (const engine::ecs::EcsError&) {
+    // the collection's key then cannot be found: the case above
+  }
+  app.world().resource_mut<AssetServer>().wait_idle();
+  const std::string text = log.text();
+  const auto at = text.find("ships.assets.ron");
+  ASSERT_NE(at, std::string::npos) << text;
+  EXPECT_NE(text.find("`ship.layout`", at), std::string::npos) << text;
+  EXPECT_EQ(text.find("bad_alloc"), std::string::npos) << text;
+  EXPECT_EQ(text.find("vector::reserve"), std::string::npos) << text;
+}
+
 }  // namespace
