@@ -5,7 +5,7 @@ DEPS := cmake ninja-build g++ pkg-config clang \
 	libsdl2-dev libsdl2-mixer-dev libepoxy-dev libglm-dev libstb-dev libfreetype-dev \
 	libtinygltf-dev nlohmann-json3-dev libbox2d-dev libsqlite3-dev libserialport-dev libspdlog-dev \
 	libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core \
-	libegl1 libegl-mesa0 libgl1-mesa-dri libgles2 ccache
+	libegl1 libegl-mesa0 libgl1-mesa-dri libgles2 ccache lld
 
 # What the tests also meet on a developer's desktop: an X server and its tools.
 # Installed by `make test` so that CI runs on a machine as full as a desktop.

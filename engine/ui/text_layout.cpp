@@ -7,7 +7,7 @@ namespace engine::ui {
 
 namespace {
 
-constexpr float kEpsilon = 1e-4f;
+constexpr float kWrapEpsilon = 1e-4f;
 
 // Decodes the code point at `i` and advances `i` past it.
 char32_t next_code_point(std::string_view s, std::size_t& i) {
@@ -87,7 +87,7 @@ void break_lines(std::string_view text, float max_width, GlyphAdvance advance, E
       }
       while (j < pend && !is_space(text[j])) ++j;
       const float word_w = run_width(text, i, j, advance);
-      if (has_word && line_w + pending_w + word_w > max_width + kEpsilon) {
+      if (has_word && line_w + pending_w + word_w > max_width + kWrapEpsilon) {
         emit(line_begin, line_end, line_w);
         line_begin = i;
         line_w = word_w;

@@ -44,7 +44,7 @@ const std::string kSkipMobKills =
     "warning Not writing mob kill counts to the database in this run: the stored counts could not be read at start, "
     "and writing would replace them.\n";
 
-std::string file_bytes(const fs::path& path) {
+std::string stored_bytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
 }
@@ -214,7 +214,7 @@ TEST(DbPluginFaults, UnreadableTablesAreNeverOverwritten) {
     TempDir dir;
     ScopedEnv path("ZEPHYRION_DB_PATH", c.arrange(dir));
     const fs::path file = dir.path() / "db";
-    const std::string before = file_bytes(file);
+    const std::string before = stored_bytes(file);
     CapturedLog log;
     {
       Game game;
@@ -225,14 +225,18 @@ TEST(DbPluginFaults, UnreadableTablesAreNeverOverwritten) {
       }
       EXPECT_EQ(game.h.state<AppStates>(), AppStates::MainMenu) << c.name;
       // The options keep their start-up value when they cannot be read.
-      if (c.logged_once.size() > 2) EXPECT_EQ(game.options(), GameOptions{}) << c.name;
+      if (c.logged_once.size() > 2) {
+        EXPECT_EQ(game.options(), GameOptions{}) << c.name;
+      }
     }
     for (const auto& line : c.logged_once) EXPECT_EQ(log.count(line), 1u) << c.name << ": " << line << log.text();
     std::size_t errors = 0;
     for (const auto& line : c.logged_once) errors += line.starts_with("error") ? 1 : 0;
     EXPECT_EQ(log.count("error "), errors) << c.name << ": " << log.text();
     EXPECT_FALSE(fs::exists(dir.path() / "missing")) << c.name;
-    if (c.name == "not a database") EXPECT_EQ(file_bytes(file), before) << c.name;
+    if (c.name == "not a database") {
+      EXPECT_EQ(stored_bytes(file), before) << c.name;
+    }
   }
 }
 

@@ -10,7 +10,7 @@ namespace {
 
 enum class Screen : std::uint8_t { Loading, Menu, Setup, Play };
 enum class Mode : std::uint8_t { Running, Paused };
-struct Log {
+struct StateLog {
   std::vector<std::string> lines;
 };
 struct MenuCleanup {};
@@ -34,15 +34,15 @@ std::string name(Screen s) {
 
 App make_app() {
   App app;
-  app.insert_resource(Log{});
+  app.insert_resource(StateLog{});
   app.insert_resource(Requests{});
   app.init_state(Screen::Loading);
   for (Screen s : {Screen::Loading, Screen::Menu, Screen::Setup, Screen::Play}) {
-    app.add_systems(OnEnter(s), system([s](ResMut<Log> log) { log->lines.push_back("enter " + name(s)); }));
-    app.add_systems(OnExit(s), system([s](ResMut<Log> log) { log->lines.push_back("exit " + name(s)); }));
+    app.add_systems(OnEnter(s), system([s](ResMut<StateLog> log) { log->lines.push_back("enter " + name(s)); }));
+    app.add_systems(OnExit(s), system([s](ResMut<StateLog> log) { log->lines.push_back("exit " + name(s)); }));
   }
   app.add_systems(Update, [](ResMut<Requests> r, ResMut<NextState<Screen>> next, Res<State<Screen>> now,
-                             ResMut<Log> log) {
+                             ResMut<StateLog> log) {
     log->lines.push_back("update " + name(now->get()));
     if (r->frame < r->per_frame.size()) {
       for (Screen s : r->per_frame[r->frame]) next->set(s);
@@ -55,10 +55,10 @@ App make_app() {
 std::vector<std::string> run_frames(App& app, std::vector<std::vector<Screen>> requests, int frames) {
   app.world().resource_mut<Requests>().per_frame = std::move(requests);
   for (int i = 0; i < frames; ++i) {
-    app.world().resource_mut<Log>().lines.push_back("-- frame " + std::to_string(i));
+    app.world().resource_mut<StateLog>().lines.push_back("-- frame " + std::to_string(i));
     app.update();
   }
-  return app.world().resource<Log>().lines;
+  return app.world().resource<StateLog>().lines;
 }
 
 }  // namespace

@@ -15,17 +15,17 @@ using namespace std::chrono_literals;
 using test::constant_sound;
 using test::render_left;
 
-constexpr std::uint32_t kRate = 1000;  // one frame per millisecond
+constexpr std::uint32_t kChannelRate = 1000;  // one frame per millisecond
 
 // One mixer and one channel, driven like the engine drives them: refresh
 // before the frame's update, flush after it.
 class ChannelTest : public ::testing::Test {
  protected:
-  Mixer mixer{kRate};
+  Mixer mixer{kChannelRate};
   Channel channel{mixer.add_channel(1.0f)};
 
   ClipHandle clip(float value, std::size_t frames = 1000) {
-    return AudioClip::ready("clip", constant_sound(kRate, frames, value));
+    return AudioClip::ready("clip", constant_sound(kChannelRate, frames, value));
   }
   void end_frame() { channel.flush(mixer); }
   void start_frame() { channel.refresh_states(mixer); }
@@ -125,7 +125,7 @@ TEST_F(ChannelTest, PlayOfALoadingClipWaitsAndKeepsItsOrder) {
 
   end_frame();  // still loading: still waiting
   EXPECT_EQ(mixer.voice_count(), 1u);
-  slow->finish(constant_sound(kRate, 100, 0.5f));
+  slow->finish(constant_sound(kChannelRate, 100, 0.5f));
   end_frame();
   EXPECT_EQ(mixer.voice_count(), 2u);
   EXPECT_FLOAT_EQ(sample(), 0.75f);
@@ -146,7 +146,7 @@ TEST_F(ChannelTest, StopCancelsPlaysStillWaitingForTheirClip) {
     channel.stop();
     channel.play(clip(0.25f, 10));  // a play after the stop is not cancelled
     end_frame();
-    slow->finish(constant_sound(kRate, 100, 0.5f));
+    slow->finish(constant_sound(kChannelRate, 100, 0.5f));
     end_frame();
     EXPECT_EQ(mixer.voice_count(), 1u);
     EXPECT_FLOAT_EQ(sample(), 0.25f);
@@ -197,7 +197,7 @@ TEST(AudioClip, OnlyTheFirstOutcomeCounts) {
   ClipHandle clip = AudioClip::loading("a");
   EXPECT_EQ(clip->status(), ClipStatus::Loading);
   EXPECT_EQ(clip->data(), nullptr);
-  clip->finish(constant_sound(kRate, 1, 0.0f));
+  clip->finish(constant_sound(kChannelRate, 1, 0.0f));
   clip->fail("late");
   EXPECT_EQ(clip->status(), ClipStatus::Ready);
   EXPECT_EQ(clip->error(), "");

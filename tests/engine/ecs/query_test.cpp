@@ -2,6 +2,10 @@
 
 #include "engine/ecs/ecs.hpp"
 
+// A namespace of its own: other ECS tests that share a translation unit with
+// this one have components of the same names.
+namespace query_test {
+
 using namespace engine::ecs;
 
 namespace {
@@ -313,3 +317,5 @@ TEST(Query, WithoutRequiredComponentsWalksLiveEntitiesInIndexOrder) {
   EXPECT_EQ(has_position, (std::vector<bool>{true, true, false, true}));
   EXPECT_EQ(q.entities(), seen);
 }
+
+}  // namespace query_test

@@ -19,7 +19,7 @@ namespace {
 using transform::Transform;
 using transform::Visibility;
 
-Transform at(float x, float y, float z = 0.0F) { return Transform::from_xyz(x, y, z); }
+Transform placed_at(float x, float y, float z = 0.0F) { return Transform::from_xyz(x, y, z); }
 
 class RenderPluginTest : public zephyrion::testing::GlTest {};
 
@@ -41,9 +41,9 @@ TEST_F(RenderPluginTest, DrawsAtlasSpritesOfAHierarchyThroughTheRenderSchedule) 
   world.resource_mut<ClearColor>().color = Color::linear(0.0F, 0.0F, 1.0F);
 
   world.spawn(Camera::make_2d(), Camera2d{}, Transform{});
-  Transform parent_t = at(10.0F, 0.0F);
+  Transform parent_t = placed_at(10.0F, 0.0F);
   const ecs::Entity parent = world.spawn(parent_t);
-  Transform child_t = at(0.0F, -5.0F);
+  Transform child_t = placed_at(0.0F, -5.0F);
   child_t.scale = {2.0F, 2.0F, 1.0F};
   const ecs::Entity sprite = world.spawn(child_t, engine::render::Sprite{image}, engine::render::TextureAtlas{layout, 1});
   ecs::set_parent(world, sprite, parent);
@@ -76,14 +76,14 @@ TEST_F(RenderPluginTest, DrawsMeshesLitByPointLightsAndTheUiList) {
   Camera cam = Camera::make_3d();
   cam.tonemapping = Tonemapping::None;
   cam.deband_dither = false;
-  world.spawn(cam, Camera3d{}, at(0.0F, 0.0F, 50.0F));
+  world.spawn(cam, Camera3d{}, placed_at(0.0F, 0.0F, 50.0F));
   const auto mesh = world.resource_mut<assets::Assets<MeshData>>().add(make_icosphere(10.0F, 3));
   const auto material = world.resource_mut<assets::Assets<StandardMaterial>>().add(StandardMaterial{});
   world.spawn(Mesh3d{mesh}, MeshMaterial3d{material}, Transform{});
   PointLight light;
   light.intensity = 4e6F;
   light.range = 100.0F;
-  const ecs::Entity light_entity = world.spawn(light, at(30.0F, 0.0F, 10.0F));
+  const ecs::Entity light_entity = world.spawn(light, placed_at(30.0F, 0.0F, 10.0F));
   world.resource_mut<UiDrawList>().items.push_back(UiQuad{UiRect{{0.0F, 0.0F}, {8.0F, 8.0F}}, Color::linear(0.0F, 1.0F, 0.0F)});
 
   app.update();

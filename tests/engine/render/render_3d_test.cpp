@@ -18,9 +18,9 @@ namespace {
 using transform::Transform;
 using Rgba = std::array<std::uint8_t, 4>;
 
-int srgb8(float linear) { return static_cast<int>(std::lround(linear_to_srgb(std::clamp(linear, 0.0F, 1.0F)) * 255.0F)); }
+int srgb8_of(float linear) { return static_cast<int>(std::lround(linear_to_srgb(std::clamp(linear, 0.0F, 1.0F)) * 255.0F)); }
 
-::testing::AssertionResult near(Rgba actual, std::array<int, 3> expected, int tolerance = 3) {
+::testing::AssertionResult near_rgb(Rgba actual, std::array<int, 3> expected, int tolerance = 3) {
   for (int c = 0; c < 3; ++c) {
     if (std::abs(int(actual[c]) - expected[c]) > tolerance) {
       return ::testing::AssertionFailure() << "got (" << int(actual[0]) << ", " << int(actual[1]) << ", "
@@ -66,9 +66,9 @@ TEST_F(Render3dTest, ThreeDimensionalPassIsDrawnBehindTheTwoDimensionalOne) {
   sprite.custom_size = glm::vec2(8.0F);
   f.sprites.push_back(sprite);
   const ImageData img = render_and_read(f);
-  EXPECT_TRUE(near(img.pixel(32, 32), {0, 255, 0})) << "the sprite over the mesh";
-  EXPECT_TRUE(near(img.pixel(20, 20), {255, 0, 0})) << "the mesh around it";
-  EXPECT_TRUE(near(img.pixel(2, 2), {0, 0, 255})) << "the 3-D camera's clear colour at the edge";
+  EXPECT_TRUE(near_rgb(img.pixel(32, 32), {0, 255, 0})) << "the sprite over the mesh";
+  EXPECT_TRUE(near_rgb(img.pixel(20, 20), {255, 0, 0})) << "the mesh around it";
+  EXPECT_TRUE(near_rgb(img.pixel(2, 2), {0, 0, 255})) << "the 3-D camera's clear colour at the edge";
 }
 
 TEST_F(Render3dTest, RectangleShowsItsTextureUprightAndUnmirrored) {
@@ -82,10 +82,10 @@ TEST_F(Render3dTest, RectangleShowsItsTextureUprightAndUnmirrored) {
   m.unlit = true;
   f.meshes.push_back(MeshDraw{&rectangle, &m, glm::mat4(1.0F)});
   const ImageData img = render_and_read(f);
-  EXPECT_TRUE(near(img.pixel(24, 24), {255, 0, 0})) << "image top-left at the top-left";
-  EXPECT_TRUE(near(img.pixel(40, 24), {0, 255, 0}));
-  EXPECT_TRUE(near(img.pixel(24, 40), {0, 0, 255}));
-  EXPECT_TRUE(near(img.pixel(40, 40), {255, 255, 0}));
+  EXPECT_TRUE(near_rgb(img.pixel(24, 24), {255, 0, 0})) << "image top-left at the top-left";
+  EXPECT_TRUE(near_rgb(img.pixel(40, 24), {0, 255, 0}));
+  EXPECT_TRUE(near_rgb(img.pixel(24, 40), {0, 0, 255}));
+  EXPECT_TRUE(near_rgb(img.pixel(40, 40), {255, 255, 0}));
 }
 
 TEST_F(Render3dTest, PointLightLightsTheFacingSideAndBadPowersAreGuarded) {
@@ -132,11 +132,11 @@ TEST_F(Render3dTest, BlendedMeshesAreSortedBackToFront) {
   // The near one first: the renderer must still draw the far one first.
   f.meshes.push_back(MeshDraw{&rectangle, &red, glm::translate(glm::mat4(1.0F), glm::vec3(0.0F, 0.0F, 10.0F))});
   f.meshes.push_back(MeshDraw{&rectangle, &blue, glm::mat4(1.0F)});
-  EXPECT_TRUE(near(render_and_read(f).pixel(32, 32), {srgb8(0.5F), 0, srgb8(0.25F)}));
+  EXPECT_TRUE(near_rgb(render_and_read(f).pixel(32, 32), {srgb8_of(0.5F), 0, srgb8_of(0.25F)}));
   // Opaque alpha ignores the colour's alpha.
   red.alpha_mode = AlphaMode::Opaque;
   f.meshes.pop_back();
-  EXPECT_TRUE(near(render_and_read(f).pixel(32, 32), {255, 0, 0}));
+  EXPECT_TRUE(near_rgb(render_and_read(f).pixel(32, 32), {255, 0, 0}));
 }
 
 TEST_F(Render3dTest, BackFacesAreCulledUnlessDoubleSided) {
@@ -146,9 +146,9 @@ TEST_F(Render3dTest, BackFacesAreCulledUnlessDoubleSided) {
   Transform turned;
   turned.rotation = glm::angleAxis(glm::radians(180.0F), glm::vec3(0.0F, 1.0F, 0.0F));
   f.meshes.push_back(MeshDraw{&rectangle, &m, turned.matrix()});
-  EXPECT_TRUE(near(render_and_read(f).pixel(32, 32), {0, 0, 0})) << "the rectangle faces away";
+  EXPECT_TRUE(near_rgb(render_and_read(f).pixel(32, 32), {0, 0, 0})) << "the rectangle faces away";
   m.double_sided = true;
-  EXPECT_TRUE(near(render_and_read(f).pixel(32, 32), {255, 255, 255}));
+  EXPECT_TRUE(near_rgb(render_and_read(f).pixel(32, 32), {255, 255, 255}));
 }
 
 TEST_F(Render3dTest, ColoursAboveOneGlowThroughBloomInHdr) {

@@ -156,7 +156,7 @@ TEST(CollisionSortingWithPhysics, EveryEventFromTheRightPairAndNothingFromExclud
        },
        {}, true},
       {"a mob bounces off a barrier", K::Barrier, K::Mob,
-       [](Entity s, Entity m, Entity) { return V{ev::MobToBarrierContact{m}}; }, {SoundEffectKind::BarrierBounce}},
+       [](Entity, Entity m, Entity) { return V{ev::MobToBarrierContact{m}}; }, {SoundEffectKind::BarrierBounce}},
       {"a player bounces off a barrier", K::Barrier, K::Player, [](Entity, Entity, Entity) { return V{}; },
        {SoundEffectKind::BarrierBounce}},
       {"a player bounces off a pass barrier", K::PassBarrier, K::Player, [](Entity, Entity, Entity) { return V{}; },

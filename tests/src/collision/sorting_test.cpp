@@ -53,7 +53,7 @@ EntityCollisionEvent started(Entity a, Entity b, bool sensor = true, bool remove
   return {Kind::Started, a, b, sensor, removed};
 }
 
-struct Case {
+struct SortCase {
   std::string name;
   std::function<EntityCollisionEvent(const Cast&)> raw;
   std::function<std::vector<SortedCollisionEvent>(const Cast&)> expected;
@@ -63,7 +63,7 @@ struct Case {
 const auto kNormal = SoundEffectType::collision_sound(CollisionSoundType::Normal);
 const auto kSquishy = SoundEffectType::collision_sound(CollisionSoundType::Squishy);
 
-std::vector<Case> cases() {
+std::vector<SortCase> cases() {
   using V = std::vector<SortedCollisionEvent>;
   auto none = [](const Cast&) { return V{}; };
   return {

@@ -99,7 +99,9 @@ TEST_F(PlayerPanels, HealthAndShieldsFillsFallWithTheirPlayerOnly) {
   }
   // The layout follows: an empty fill has no height left in its track.
   for (auto fill : hud.all<HealthValueUi>()) {
-    if (hud.get<PlayerIDComponent>(fill) == PlayerIDComponent::One) EXPECT_FLOAT_EQ(hud.rect(fill).height, 0.0f);
+    if (hud.get<PlayerIDComponent>(fill) == PlayerIDComponent::One) {
+      EXPECT_FLOAT_EQ(hud.rect(fill).height, 0.0f);
+    }
   }
 }
 
