@@ -15,7 +15,11 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # ccache keeps compiled objects between builds and between clones: paths under
 # the repository are hashed relative to it.
 export CCACHE_BASEDIR := $(CURDIR)
-LAUNCHER := $(shell command -v ccache >/dev/null 2>&1 && echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+# Looked up when a build starts, after the packages are in: a first `make test`
+# on a fresh machine installs ccache and must configure with it already, or the
+# next build of that tree (`make soak`, say) would configure again and rebuild
+# everything.
+LAUNCHER = $(shell command -v ccache >/dev/null 2>&1 && echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: all deps test-deps install run test build-release build-test bench fuzz soak clean
