@@ -2,7 +2,8 @@
 //
 // `from_seconds` refuses a negative, NaN or infinite value (it throws
 // std::invalid_argument naming the value): such a duration is always a bug in
-// the caller, and silently clamping it would hide it.
+// the caller, and silently clamping it would hide it. A finite value past the
+// range (about 292 years) saturates at Duration::max().
 #pragma once
 
 #include <chrono>

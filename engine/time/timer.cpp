@@ -12,9 +12,8 @@ Duration from_seconds(double seconds) {
     throw std::invalid_argument("Duration must be finite and not negative, got " + std::to_string(seconds));
   }
   double nanos = std::round(seconds * 1e9);
-  if (nanos >= static_cast<double>(std::numeric_limits<Duration::rep>::max())) {
-    throw std::invalid_argument("Duration too large: " + std::to_string(seconds) + " s");
-  }
+  // Past about 292 years a duration saturates: a timer that long never ends.
+  if (nanos >= static_cast<double>(std::numeric_limits<Duration::rep>::max())) return Duration::max();
   return Duration(static_cast<Duration::rep>(nanos));
 }
 

@@ -78,4 +78,12 @@ TEST(Timer, SecondsMustBeFiniteAndNotNegative) {
   for (double bad : {-1.0, std::nan(""), std::numeric_limits<double>::infinity()}) {
     EXPECT_THROW(Timer::from_seconds(bad, TimerMode::Once), std::invalid_argument) << bad;
   }
+  // Far past the range of a duration: saturates, and such a timer never finishes.
+  for (double huge : {1e10, 1e30, std::numeric_limits<double>::max()}) {
+    Timer t = Timer::from_seconds(huge, TimerMode::Repeating);
+    EXPECT_EQ(t.duration(), Duration::max()) << huge;
+    t.tick(std::chrono::hours(24 * 365));
+    EXPECT_FALSE(t.finished()) << huge;
+    EXPECT_EQ(t.times_finished_this_tick(), 0u) << huge;
+  }
 }
