@@ -64,6 +64,7 @@ TEST(EndScreenStatistics, ShotsAccuracyAndKillsOfPlayerOne) {
   };
   const std::vector<Row> rows = {
       {"player one never fired", {}, {}, "Projectiles fired: 0\nAccuracy: 100.00%", {}},
+      {"player one's entry without a shot", shots(0, 0, 0), {}, "Projectiles fired: 0\nAccuracy: 100.00%", {}},
       {"3 shots, 1 hit", shots(0, 3, 1), {}, "Projectiles fired: 3\nAccuracy: 33.33%", {}},
       {"3 shots, 2 hits rounds up", shots(0, 3, 2), {}, "Projectiles fired: 3\nAccuracy: 66.67%", {}},
       {"a volley's hits can pass its shots", shots(0, 2, 3), {}, "Projectiles fired: 2\nAccuracy: 150.00%", {}},
