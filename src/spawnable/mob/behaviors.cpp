@@ -30,7 +30,7 @@ void mob_execute_behavior_system(
     engine::ecs::Commands commands, engine::ecs::EventReader<coll::SortedCollisionEvent> collisions,
     engine::ecs::Res<engine::time::Time> time,
     engine::ecs::Res<zephyrion_interface::game::GameParametersResource> parameters,
-    engine::ecs::Res<loot::LootDropsResource> loot,
+    engine::ecs::Res<zephyrion_interface::loot::LootDropsResource> loot,
     engine::ecs::Query<Entity, engine::ecs::Mut<MobComponent>, const engine::transform::Transform&,
                        const zephyrion_interface::health::HealthComponent&, engine::ecs::Opt<sp::BossComponent>>
         mobs,

@@ -24,7 +24,7 @@
 #include "engine/ecs/ecs.hpp"
 #include "engine/transform/transform.hpp"
 #include "engine/time/time.hpp"
-#include "src/loot/loot.hpp"
+#include "zephyrion_interface/src/loot.hpp"
 #include "src/spawnable/mob/mob_component.hpp"
 #include "zephyrion_interface/src/audio.hpp"
 #include "zephyrion_interface/src/collision.hpp"
@@ -46,7 +46,7 @@ void mob_execute_behavior_system(
     engine::ecs::Commands commands, engine::ecs::EventReader<zephyrion_interface::collision::SortedCollisionEvent> collisions,
     engine::ecs::Res<engine::time::Time> time,
     engine::ecs::Res<zephyrion_interface::game::GameParametersResource> parameters,
-    engine::ecs::Res<loot::LootDropsResource> loot,
+    engine::ecs::Res<zephyrion_interface::loot::LootDropsResource> loot,
     engine::ecs::Query<engine::ecs::Entity, engine::ecs::Mut<MobComponent>, const engine::transform::Transform&,
                        const zephyrion_interface::health::HealthComponent&,
                        engine::ecs::Opt<zephyrion_interface::spawnable::BossComponent>>

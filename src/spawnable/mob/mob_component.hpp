@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "src/loot/consumable.hpp"
+#include "zephyrion_interface/src/loot.hpp"
 #include "src/spawnable/behavior_sequence.hpp"
 #include "src/spawnable/mob/behavior.hpp"
 #include "src/spawnable/mob/mob_data.hpp"
@@ -36,7 +36,7 @@ struct MobComponent {
   zephyrion_interface::audio::CollisionSoundType collision_sound =
       zephyrion_interface::audio::CollisionSoundType::Normal;
   std::optional<zephyrion_interface::spawnable::DefenseInteraction> defense_interaction;
-  loot::consumable::DropListType consumable_drops = loot::consumable::DropListType::Nothing;
+  zephyrion_interface::loot::DropListType consumable_drops = zephyrion_interface::loot::DropListType::Nothing;
 
   // The component of a mob spawned from `data` (no tracker yet; spawner
   // groups with no spawner are left out).

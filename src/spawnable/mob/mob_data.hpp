@@ -28,7 +28,7 @@
 #include <glm/vec2.hpp>
 
 #include "engine/time/timer.hpp"
-#include "src/loot/consumable.hpp"
+#include "zephyrion_interface/src/loot.hpp"
 #include "src/spawnable/behavior_sequence.hpp"
 #include "src/spawnable/mob/behavior.hpp"
 #include "src/spawnable/mob/mob_segment/behavior.hpp"
@@ -103,7 +103,7 @@ struct MobData {
   zephyrion_interface::audio::CollisionSoundType collision_sound = zephyrion_interface::audio::CollisionSoundType::Normal;
   std::optional<zephyrion_interface::spawnable::DefenseInteraction> defense_interaction;
   std::uint64_t health = 0;
-  loot::consumable::DropListType consumable_drops = loot::consumable::DropListType::Nothing;
+  zephyrion_interface::loot::DropListType consumable_drops = zephyrion_interface::loot::DropListType::Nothing;
   float z_level = 0.0f;
   std::vector<MobSegmentAnchorPointData> mob_segment_anchor_points;
   MobSpawnerMap mob_spawners;

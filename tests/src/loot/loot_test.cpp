@@ -15,7 +15,7 @@
 namespace {
 
 using namespace zephyrion::loot;
-using consumable::DropListType;
+using namespace zephyrion_interface::loot;
 using zephyrion_interface::spawnable::ConsumableType;
 using zephyrion_interface::spawnable::ItemType;
 

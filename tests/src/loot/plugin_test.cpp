@@ -8,7 +8,7 @@ namespace {
 TEST(LootPlugin, InsertsTheLootLists) {
   engine::app::App app;
   app.add_plugins(zephyrion::loot::LootPlugin{});
-  EXPECT_EQ(app.world().resource<zephyrion::loot::LootDropsResource>().drops.size(), 4u);
+  EXPECT_EQ(app.world().resource<zephyrion_interface::loot::LootDropsResource>().drops.size(), 4u);
 }
 
 }  // namespace

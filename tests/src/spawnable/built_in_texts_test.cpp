@@ -13,7 +13,7 @@ namespace {
 
 using namespace zephyrion::spawnable;
 using namespace zephyrion_interface::spawnable;
-using zephyrion::loot::consumable::DropListType;
+using zephyrion_interface::loot::DropListType;
 using zephyrion_interface::animation::AnimationDirection;
 using zephyrion_interface::animation::PingPongDirection;
 using zephyrion_interface::audio::CollisionSoundType;

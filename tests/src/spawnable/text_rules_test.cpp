@@ -335,7 +335,7 @@ TEST(MobsRules, AbsentFieldsTakeTheirDefaults) {
   EXPECT_EQ(m.acceleration, glm::vec2(0.0f));
   EXPECT_EQ(m.collision_damage, 0u);
   EXPECT_EQ(m.collision_sound, zephyrion_interface::audio::CollisionSoundType::Normal);
-  EXPECT_EQ(m.consumable_drops, zephyrion::loot::consumable::DropListType::Nothing);
+  EXPECT_EQ(m.consumable_drops, zephyrion_interface::loot::DropListType::Nothing);
   EXPECT_EQ(m.density, 1.0f);
 }
 

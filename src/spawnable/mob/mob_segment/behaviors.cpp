@@ -44,7 +44,7 @@ void mob_segment_execute_behavior_system(
                        engine::ecs::OptMut<zephyrion_interface::weapon::WeaponsComponent>>
         segments,
     engine::ecs::Query<Entity, const zephyrion_interface::player::PlayerIncomingDamageComponent&> players,
-    engine::ecs::Res<loot::LootDropsResource> loot, engine::ecs::Res<engine::time::Time> time,
+    engine::ecs::Res<zephyrion_interface::loot::LootDropsResource> loot, engine::ecs::Res<engine::time::Time> time,
     engine::ecs::Res<zephyrion_interface::game::GameParametersResource> parameters,
     engine::ecs::EventWriter<zephyrion_interface::spawnable::SpawnEffectEvent> effects,
     engine::ecs::EventWriter<zephyrion_interface::spawnable::SpawnConsumableEvent> consumables,

@@ -28,7 +28,7 @@
 #include "engine/physics/components.hpp"
 #include "engine/transform/transform.hpp"
 #include "engine/time/time.hpp"
-#include "src/loot/loot.hpp"
+#include "zephyrion_interface/src/loot.hpp"
 #include "src/spawnable/mob/mob_segment/mob_segment_component.hpp"
 #include "src/spawnable/mob/mob_segment/mob_segment_data.hpp"
 #include "zephyrion_interface/src/audio.hpp"
@@ -52,7 +52,7 @@ void mob_segment_execute_behavior_system(
                        engine::ecs::OptMut<zephyrion_interface::weapon::WeaponsComponent>>
         segments,
     engine::ecs::Query<engine::ecs::Entity, const zephyrion_interface::player::PlayerIncomingDamageComponent&> players,
-    engine::ecs::Res<loot::LootDropsResource> loot, engine::ecs::Res<engine::time::Time> time,
+    engine::ecs::Res<zephyrion_interface::loot::LootDropsResource> loot, engine::ecs::Res<engine::time::Time> time,
     engine::ecs::Res<zephyrion_interface::game::GameParametersResource> parameters,
     engine::ecs::EventWriter<zephyrion_interface::spawnable::SpawnEffectEvent> effects,
     engine::ecs::EventWriter<zephyrion_interface::spawnable::SpawnConsumableEvent> consumables,

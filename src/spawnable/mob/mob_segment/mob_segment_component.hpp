@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "src/loot/consumable.hpp"
+#include "zephyrion_interface/src/loot.hpp"
 #include "src/spawnable/mob/mob_component.hpp"
 #include "src/spawnable/mob/mob_segment/behavior.hpp"
 #include "src/spawnable/mob/mob_segment/mob_segment_data.hpp"
@@ -26,7 +26,7 @@ struct MobSegmentComponent {
   zephyrion_interface::audio::CollisionSoundType collision_sound =
       zephyrion_interface::audio::CollisionSoundType::Normal;
   std::optional<zephyrion_interface::spawnable::DefenseInteraction> defense_interaction;
-  loot::consumable::DropListType consumable_drops = loot::consumable::DropListType::Nothing;
+  zephyrion_interface::loot::DropListType consumable_drops = zephyrion_interface::loot::DropListType::Nothing;
 
   static MobSegmentComponent from_data(const MobSegmentData& data);
 };

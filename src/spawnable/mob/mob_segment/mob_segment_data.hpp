@@ -17,7 +17,7 @@
 
 #include <glm/vec2.hpp>
 
-#include "src/loot/consumable.hpp"
+#include "zephyrion_interface/src/loot.hpp"
 #include "src/spawnable/mob/mob_data.hpp"
 #include "src/spawnable/mob/mob_segment/behavior.hpp"
 #include "zephyrion_interface/src/animation.hpp"
@@ -35,7 +35,7 @@ struct MobSegmentData {
   zephyrion_interface::audio::CollisionSoundType collision_sound = zephyrion_interface::audio::CollisionSoundType::Normal;
   std::optional<zephyrion_interface::spawnable::DefenseInteraction> defense_interaction;
   std::uint64_t health = 0;
-  loot::consumable::DropListType consumable_drops = loot::consumable::DropListType::Nothing;
+  zephyrion_interface::loot::DropListType consumable_drops = zephyrion_interface::loot::DropListType::Nothing;
   float z_level = 0.0f;
   glm::vec2 anchor_point{0.0f};
   std::optional<std::vector<MobSegmentAnchorPointData>> mob_segment_anchor_points;
