@@ -2,7 +2,7 @@
 
 #include "src/sets.hpp"
 #include "src/states/loading.hpp"
-#include "src/states/pause_menu.hpp"
+#include "src/states/pause.hpp"
 
 namespace zephyrion::states {
 

@@ -12,7 +12,7 @@
 #include "engine/physics/components.hpp"
 #include "src/audio/audio.hpp"
 #include "src/sets.hpp"
-#include "src/states/pause_menu.hpp"
+#include "src/states/pause.hpp"
 #include "src/states/states.hpp"
 
 using namespace engine;

@@ -1,4 +1,4 @@
-#include "src/states/pause_menu.hpp"
+#include "src/states/pause.hpp"
 
 #include <spdlog/spdlog.h>
 
