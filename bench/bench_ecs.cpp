@@ -24,6 +24,18 @@ struct Hit {
 };
 constexpr int kEntities = 100'000;
 
+// One run of the movement system the query benchmarks time: every entity
+// with both components moves by its velocity.
+template <typename... Filters>
+void move_all(World& world, Tick last, Tick now) {
+  Query<Mut<Position>, const Velocity&, Filters...> q(world, last, now);
+  q.for_each([](Mut<Position> p, const Velocity& v) {
+    Position& pr = p.get();
+    pr.x += v.x;
+    pr.y += v.y;
+  });
+}
+
 void BM_PlainLoop(benchmark::State& state) {
   std::vector<Position> pos(kEntities, Position{0, 0});
   std::vector<Velocity> vel(kEntities, Velocity{1, 2});
@@ -62,12 +74,7 @@ void BM_QueryForEach(benchmark::State& state) {
   Tick last = 0;
   for (auto _ : state) {
     Tick now = world.increment_change_tick();
-    Query<Mut<Position>, const Velocity&> q(world, last, now);
-    q.for_each([](Mut<Position> p, const Velocity& v) {
-      Position& pr = p.get();
-      pr.x += v.x;
-      pr.y += v.y;
-    });
+    move_all(world, last, now);
     last = now;
   }
   state.SetItemsProcessed(state.iterations() * kEntities);
@@ -83,13 +90,7 @@ void BM_QueryChangedFilter(benchmark::State& state) {
   const Tick before = world.increment_change_tick();
   for (int i = 0; i < kEntities; i += 10) world.get_mut<Position>(es[static_cast<std::size_t>(i)]);
   for (auto _ : state) {
-    Tick now = world.increment_change_tick();
-    Query<Mut<Position>, const Velocity&, Changed<Position>> q(world, before, now);
-    q.for_each([](Mut<Position> p, const Velocity& v) {
-      Position& pr = p.get();
-      pr.x += v.x;
-      pr.y += v.y;
-    });
+    move_all<Changed<Position>>(world, before, world.increment_change_tick());
   }
   state.SetItemsProcessed(state.iterations() * kEntities);
 }
@@ -105,12 +106,7 @@ void BM_QueryScattered(benchmark::State& state) {
   Tick last = 0;
   for (auto _ : state) {
     Tick now = world.increment_change_tick();
-    Query<Mut<Position>, const Velocity&> q(world, last, now);
-    q.for_each([](Mut<Position> p, const Velocity& v) {
-      Position& pr = p.get();
-      pr.x += v.x;
-      pr.y += v.y;
-    });
+    move_all(world, last, now);
     last = now;
   }
   state.SetItemsProcessed(state.iterations() * kEntities);
@@ -128,12 +124,7 @@ void BM_QuerySmallSecond(benchmark::State& state) {
   Tick last = 0;
   for (auto _ : state) {
     Tick now = world.increment_change_tick();
-    Query<Mut<Position>, const Velocity&> q(world, last, now);
-    q.for_each([](Mut<Position> p, const Velocity& v) {
-      Position& pr = p.get();
-      pr.x += v.x;
-      pr.y += v.y;
-    });
+    move_all(world, last, now);
     last = now;
   }
   state.SetItemsProcessed(state.iterations() * (kEntities / 100));
