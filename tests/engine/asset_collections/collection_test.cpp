@@ -154,7 +154,7 @@ TEST(Collection, FrameGridReachingOutsideItsImageIsKeptWithAWarning) {
   root.png("logo.png", 4, 4);
   auto app = asset_test::asset_app(root);
   register_text(app, kGoodManifest);
-  asset_test::LogCapture log;
+  zephyrion::testing::CapturedLog log;
   const ShipAssets c = load_and_create(app);
   const auto* layout = app.world().resource<engine::assets::Assets<AtlasLayout>>().get(c.ship_layout);
   ASSERT_NE(layout, nullptr);
@@ -194,7 +194,7 @@ TEST(AssetServer, MissingAndCorruptFilesFailWithTheirReason) {
   root.write("broken.png", "this is not a picture");
   auto app = asset_test::asset_app(root);
   auto& server = app.world().resource_mut<AssetServer>();
-  asset_test::LogCapture log;
+  zephyrion::testing::CapturedLog log;
   const auto missing = server.load<Image>("nowhere.png");
   const auto broken = server.load<Image>("broken.png");
   const auto unknown = server.load_any("notes.xyz");

@@ -61,7 +61,7 @@ TEST(LoadingState, ReachesTheNextStateOneFrameAfterTheLastCollection) {
   TempRoot root;
   write_pack(root);
   auto app = loading_app(root, {"ships.assets.ron", "sounds.assets.ron"});
-  asset_test::LogCapture log;
+  zephyrion::testing::CapturedLog log;
 
   std::optional<int> all_created, entered;
   for (int i = 0; i < 50 && !entered; ++i) {
@@ -93,23 +93,24 @@ TEST(LoadingState, ReachesTheNextStateOneFrameAfterTheLastCollection) {
 }
 
 TEST(LoadingState, LaterManifestWinsAKeyDefinedTwice) {
-  TempRoot root;
-  write_pack(root);
-  root.png("other_logo.png", 8, 8);
-  root.write("override.assets.ron", R"(({"logo": Image(path: "other_logo.png")}))");
-  auto app = loading_app(root, {"override.assets.ron", "ships.assets.ron", "sounds.assets.ron"});
-  for (int i = 0; i < 50 && screen(app) != Screen::Menu; ++i) frame(app);
-  ASSERT_EQ(screen(app), Screen::Menu);
-  EXPECT_EQ(app.world().resource<ShipAssets>().logo.path(), "logo.png");
-
-  TempRoot root2;
-  write_pack(root2);
-  root2.png("other_logo.png", 8, 8);
-  root2.write("override.assets.ron", R"(({"logo": Image(path: "other_logo.png")}))");
-  auto app2 = loading_app(root2, {"ships.assets.ron", "sounds.assets.ron", "override.assets.ron"});
-  for (int i = 0; i < 50 && screen(app2) != Screen::Menu; ++i) frame(app2);
-  ASSERT_EQ(screen(app2), Screen::Menu);
-  EXPECT_EQ(app2.world().resource<ShipAssets>().logo.path(), "other_logo.png");
+  struct Case {
+    std::vector<std::string> manifests;
+    const char* logo;
+  };
+  const Case cases[] = {
+      {{"override.assets.ron", "ships.assets.ron", "sounds.assets.ron"}, "logo.png"},
+      {{"ships.assets.ron", "sounds.assets.ron", "override.assets.ron"}, "other_logo.png"},
+  };
+  for (const auto& c : cases) {
+    TempRoot root;
+    write_pack(root);
+    root.png("other_logo.png", 8, 8);
+    root.write("override.assets.ron", R"(({"logo": Image(path: "other_logo.png")}))");
+    auto app = loading_app(root, c.manifests);
+    for (int i = 0; i < 50 && screen(app) != Screen::Menu; ++i) frame(app);
+    ASSERT_EQ(screen(app), Screen::Menu) << c.logo;
+    EXPECT_EQ(app.world().resource<ShipAssets>().logo.path(), c.logo);
+  }
 }
 
 TEST(LoadingState, FileThatCannotBeLoadedEndsTheAppWithCode1) {
@@ -132,7 +133,7 @@ TEST(LoadingState, FileThatCannotBeLoadedEndsTheAppWithCode1) {
     write_pack(root);
     c.damage(root);
     auto app = loading_app(root, {"ships.assets.ron", "sounds.assets.ron"});
-    asset_test::LogCapture log;
+    zephyrion::testing::CapturedLog log;
     for (int i = 0; i < 20 && !app.exit_requested(); ++i) frame(app);
     EXPECT_EQ(app.exit_requested(), 1) << c.what;
     EXPECT_EQ(screen(app), Screen::Loading) << c.what;
@@ -182,7 +183,7 @@ TEST(LoadingState, AnAbsurdFrameGridIsLoggedByItsManifestAndKey) {
     "logo": File(path: "logo.png"),
   }))");
   auto app = loading_app(root, {"ships.assets.ron", "sounds.assets.ron"});
-  asset_test::LogCapture log;
+  zephyrion::testing::CapturedLog log;
   try {
     for (int i = 0; i < 20; ++i) frame(app);
   } catch (const engine::ecs::EcsError&) {

@@ -156,7 +156,7 @@ TEST(Manifest, AcceptsOddButHarmlessFrameGridsWithAWarning) {
        ""},
   };
   for (const auto& c : cases) {
-    asset_test::LogCapture log;
+    zephyrion::testing::CapturedLog log;
     auto parsed = parse_manifest(c.text);
     ASSERT_TRUE(parsed) << c.what << ": " << parsed.error().message();
     EXPECT_TRUE(std::holds_alternative<TextureAtlasLayoutEntry>(parsed.value().entries.at("a"))) << c.what;

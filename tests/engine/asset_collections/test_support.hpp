@@ -1,5 +1,5 @@
 // Helpers of the asset tests: a temporary asset root, PNG files, an app with
-// the asset plugin, and a capture of the log.
+// the asset plugin.
 #pragma once
 
 #include <stdlib.h>
@@ -11,14 +11,13 @@
 #include <string>
 #include <vector>
 
-#include <spdlog/sinks/ringbuffer_sink.h>
-#include <spdlog/spdlog.h>
 #include <stb/stb_image_write.h>
 
 #include "engine/app/app.hpp"
 #include "engine/asset_collections/plugin.hpp"
 #include "engine/assets/asset_server.hpp"
 #include "engine/asset_collections/collection.hpp"
+#include "tests/support/log.hpp"
 #include "tests/support/wav.hpp"
 
 namespace asset_test {
@@ -109,25 +108,5 @@ inline void settle(engine::app::App& app) {
   server.wait_idle();
   server.apply_finished(app.world());
 }
-
-// Collects the log lines written while it lives.
-class LogCapture {
- public:
-  LogCapture() : sink_(std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(256)) {
-    spdlog::default_logger()->sinks().push_back(sink_);
-  }
-  ~LogCapture() {
-    auto& sinks = spdlog::default_logger()->sinks();
-    std::erase(sinks, std::static_pointer_cast<spdlog::sinks::sink>(sink_));
-  }
-  std::string text() const {
-    std::string out;
-    for (const auto& line : sink_->last_formatted()) out += line;
-    return out;
-  }
-
- private:
-  std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> sink_;
-};
 
 }  // namespace asset_test
