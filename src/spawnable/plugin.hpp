@@ -2,16 +2,14 @@
 //
 // Building it reads the five built-in texts into resources (in this order:
 // `BehaviorSequenceResource`, `MobsResource`, `MobSegmentsResource`,
-// `ProjectileResource`, `ConsumableResource`) and registers the mob events
+// `ProjectileResource`, `ConsumableResource`), registers the pickup and weapon
+// events (`SpawnConsumableEvent`, `FireWeaponEvent`) and the mob events
 // (`SpawnMobEvent`, `MobBehaviorUpdateEvent`, `MobDestroyedEvent`,
 // `MobSegmentDestroyedEvent`, `BossesDestroyedEvent`; registering is
-// idempotent). A text that does not read stops start-up: the error
+// idempotent), adds the effect and item plugins, and adds the mob, consumable
+// and projectile systems. A text that does not read stops start-up: the error
 // "Failed to parse <Resource> from '<file>': <line>:<column>: ..." is logged
 // and thrown as std::runtime_error from `build`, before anything is inserted.
-//
-// Not yet here: the pickup and weapon events of the weapons subsystem
-// (`SpawnConsumableEvent`, `FireWeaponEvent`), the effect and item plugins and
-// the behaviour systems; they join this build step as they are written.
 #pragma once
 
 #include "engine/app/app.hpp"

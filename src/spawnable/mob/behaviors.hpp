@@ -3,7 +3,7 @@
 // collision events (set ExecuteBehavior, after collisions are sorted).
 //
 //   - `SpawnMob("group")`: advances the group's spawner timers by the frame
-//     time; each spawner that fires requests one mob (see spawner.hpp).
+//     time; each spawner that fires requests one mob (see behavior_support.hpp).
 //     Timers of groups the current list does not name stand still.
 //   - `ExplodeOnImpact`: for every contact of this mob with a player, a mob
 //     or a segment: explosion sound and effect, removal (no loot, no

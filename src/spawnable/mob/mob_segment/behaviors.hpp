@@ -14,7 +14,7 @@
 //     [low_angle, high_angle] each frame;
 //   - `FerritharaxProtectHead`, `FerritharaxAttack`: the joint motor aims at
 //     the record's angle;
-//   - `SpawnMob("group")`: the segment's spawner group (see spawner.hpp);
+//   - `SpawnMob("group")`: the segment's spawner group (see behavior_support.hpp);
 //   - `DisableWeapons`: every weapon of the segment is switched off.
 //
 // `mob_segment_apply_disconnected_behaviors_system` (set
