@@ -1,18 +1,23 @@
-// Building the spawnable plugin: resources from the built-in texts,
-// the mob events, and a text that does not read.
+// Building the spawnable plugin: resources from the built-in texts, the mob,
+// pickup and weapon events, the effect and item plugins, and a text that does
+// not read.
 #include <stdexcept>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "src/spawnable/effect/plugin.hpp"
+#include "src/spawnable/item/plugin.hpp"
 #include "src/spawnable/mob/events.hpp"
 #include "src/spawnable/plugin.hpp"
+#include "zephyrion_interface/src/spawnable/consumable.hpp"
+#include "zephyrion_interface/src/weapon.hpp"
 
 namespace {
 
 using namespace zephyrion::spawnable;
 
-TEST(SpawnablePlugin, InsertsTheFiveResourcesAndRegistersTheMobEvents) {
+TEST(SpawnablePlugin, InsertsTheFiveResourcesRegistersItsEventsAndAddsTheEffectAndItemPlugins) {
   engine::app::App app;
   app.add_plugins(SpawnablePlugin{});
   auto& world = app.world();
@@ -27,6 +32,10 @@ TEST(SpawnablePlugin, InsertsTheFiveResourcesAndRegistersTheMobEvents) {
   EXPECT_NE(world.try_resource<engine::ecs::Events<zephyrion_interface::spawnable::MobSegmentDestroyedEvent>>(),
             nullptr);
   EXPECT_NE(world.try_resource<engine::ecs::Events<mob::BossesDestroyedEvent>>(), nullptr);
+  EXPECT_NE(world.try_resource<engine::ecs::Events<zephyrion_interface::spawnable::SpawnConsumableEvent>>(), nullptr);
+  EXPECT_NE(world.try_resource<engine::ecs::Events<zephyrion_interface::weapon::FireWeaponEvent>>(), nullptr);
+  EXPECT_TRUE(app.is_plugin_added<effect::EffectPlugin>());
+  EXPECT_TRUE(app.is_plugin_added<item::ItemPlugin>());
 }
 
 TEST(SpawnablePlugin, ATextThatDoesNotReadStopsTheBuild) {
