@@ -21,26 +21,36 @@ bool input_active(const UserInput& input, const InputDevices& devices, std::opti
 }
 
 std::string describe(const UserInput& input) {
+  // Built by appending: GCC 12 wrongly warns (-Wrestrict) about
+  // `"literal" + std::string` once it is inlined.
+  const auto in_brackets = [](std::string& text, std::string_view inner) {
+    text += '(';
+    text += inner;
+    text += ')';
+  };
   return std::visit(
       Overloaded{
-          [](const PhysicalKey& key) {
-            std::string text = "key " + std::string(key_code_name(key.code));
+          [&](const PhysicalKey& key) {
+            std::string text = "key ";
+            text += key_code_name(key.code);
             if (key.code == KeyCode::Unidentified) {
               const auto kind = static_cast<std::size_t>(key.native.kind);
-              text += "(" + std::string(native_key_code_kind_names()[kind]);
-              if (key.native.kind != NativeKeyCodeKind::Unidentified) text += "(" + std::to_string(key.native.code) + ")";
-              text += ")";
+              std::string native(native_key_code_kind_names()[kind]);
+              if (key.native.kind != NativeKeyCodeKind::Unidentified) in_brackets(native, std::to_string(key.native.code));
+              in_brackets(text, native);
             }
             return text;
           },
-          [](const MouseButton& button) {
-            std::string text = "mouse " + std::string(mouse_button_name(button.type));
-            if (button.type == MouseButtonType::Other) text += "(" + std::to_string(button.other) + ")";
+          [&](const MouseButton& button) {
+            std::string text = "mouse ";
+            text += mouse_button_name(button.type);
+            if (button.type == MouseButtonType::Other) in_brackets(text, std::to_string(button.other));
             return text;
           },
-          [](const GamepadButton& button) {
-            std::string text = "gamepad " + std::string(gamepad_button_name(button.type));
-            if (button.type == GamepadButtonType::Other) text += "(" + std::to_string(button.other) + ")";
+          [&](const GamepadButton& button) {
+            std::string text = "gamepad ";
+            text += gamepad_button_name(button.type);
+            if (button.type == GamepadButtonType::Other) in_brackets(text, std::to_string(button.other));
             return text;
           },
       },

@@ -18,7 +18,11 @@ std::string_view button_action_name(ButtonAction action) noexcept {
 
 std::string debug_string(const ButtonActionComponent& action) {
   std::string out(button_action_name(action.kind));
-  if (has_player_slot(action.kind)) out += "(" + std::to_string(action.player_slot) + ")";
+  if (has_player_slot(action.kind)) {
+    out += '(';
+    out += std::to_string(action.player_slot);
+    out += ')';
+  }
   return out;
 }
 
