@@ -1,3 +1,6 @@
+#include <string>
+#include <tuple>
+
 #include <gtest/gtest.h>
 
 #include "engine/physics/components.hpp"
@@ -52,29 +55,72 @@ TEST(PlayerPlugin, KeyboardDrivesTheShipThroughTheWholePlugin) {
 }
 
 TEST(PlayerPlugin, NoPlayerSystemRunsWhilePausedOrOutsideTheGame) {
+  using zephyrion_interface::abilities::AbilitySlotIDComponent;
+  using zephyrion_interface::abilities::ChargeAbilityComponent;
+  using zephyrion_interface::player::PlayerIDComponent;
+  using zephyrion_interface::player::PlayerIncomingDamageComponent;
+  using zephyrion_interface::player::PlayerMovementComponent;
+  using zephyrion_interface::player::PlayerOutgoingDamageComponent;
+  // Two moments to stop in: just after the spawn, the ship at rest; and in the
+  // middle of play, gliding right in a charge with the gun cooling down after
+  // a shot. Then held keys, activations still arriving, a money change, zero
+  // health and an unsettled lean must all change nothing.
   for (AppStates outside : {AppStates::Game, AppStates::GameOver}) {
-    SCOPED_TRACE(static_cast<int>(outside));
-    PlayerGame game({joined(CharacterType::Juggernaut)});
-    game.enter_game();
-    auto& w = game.h.world();
-    const Entity ship = game.ships()[0];
-    const Entity ability = w.get<engine::ecs::Children>(ship).entities[0];
-    if (outside == AppStates::Game) {
-      game.h.go_to(GameStates::Paused);
-    } else {
-      game.h.go_to(outside);
+    for (bool mid_play : {false, true}) {
+      SCOPED_TRACE(std::string(outside == AppStates::Game ? "paused" : "game over") +
+                   (mid_play ? " in a charge" : " at the spawn"));
+      PlayerGame game({joined(CharacterType::Juggernaut)});
+      game.enter_game();
+      auto& w = game.h.world();
+      auto& keyboard = game.h.devices().keyboard;
+      const Entity ship = game.ships()[0];
+      Entity gun{};
+      Entity charge{};
+      for (Entity child : w.get<engine::ecs::Children>(ship).entities) {
+        (w.has<ChargeAbilityComponent>(child) ? charge : gun) = child;
+      }
+      if (mid_play) {
+        keyboard.press(KeyCode::KeyD);
+        keyboard.press(KeyCode::Space);
+        game.h.frames(200);  // past the charge's first cooldown of 3 s
+        keyboard.press(KeyCode::ShiftLeft);
+        game.h.frames(5);
+        ASSERT_FALSE(w.get<ChargeAbilityComponent>(charge).action_timer.finished());
+        ASSERT_NE(w.get<Velocity>(ship).linvel, glm::vec2(0.0f));
+      }
+      if (outside == AppStates::Game) {
+        game.h.go_to(GameStates::Paused);
+      } else {
+        game.h.go_to(outside);
+      }
+      zephyrion::testing::EventLog<zephyrion_interface::weapon::FireWeaponEvent> shots;
+      shots.take(w);
+      w.get_mut<engine::transform::Transform>(ship).rotation.z = 0.0f;
+      const auto snapshot = [&] {
+        return std::tuple{w.get<Velocity>(ship).linvel,
+                          w.get<engine::transform::Transform>(ship).rotation.z,
+                          w.get<AbilityCooldownComponent>(gun).cooldown_timer,
+                          w.get<AbilityCooldownComponent>(charge).cooldown_timer,
+                          w.get<ChargeAbilityComponent>(charge).action_timer,
+                          w.get<engine::physics::ExternalImpulse>(ship).impulse,
+                          w.get<PlayerMovementComponent>(ship).movement_enabled,
+                          w.get<PlayerIncomingDamageComponent>(ship).multiplier,
+                          w.get<PlayerOutgoingDamageComponent>(ship).cooldown_multiplier};
+      };
+      const auto before = snapshot();
+      w.get_mut<zephyrion_interface::player::PlayerInventoryComponent>(ship).money = 50;
+      w.get_mut<HealthComponent>(ship).health = 0;
+      keyboard.press(KeyCode::KeyA);
+      keyboard.press(KeyCode::Space);
+      keyboard.press(KeyCode::ShiftLeft);
+      auto& activations = w.resource_mut<engine::ecs::Events<ActivateAbilityEvent>>();
+      activations.send({PlayerIDComponent::One, AbilitySlotIDComponent::One});
+      activations.send({PlayerIDComponent::One, AbilitySlotIDComponent::Two});
+      game.h.frames(100);
+      EXPECT_TRUE(w.alive(ship));
+      EXPECT_EQ(snapshot(), before);
+      EXPECT_TRUE(shots.take(w).empty());
+      EXPECT_FLOAT_EQ(w.get<PlayerOutgoingDamageComponent>(ship).cooldown_multiplier, 2.7f);
     }
-    const auto cooldown_before = w.get<AbilityCooldownComponent>(ability).cooldown_timer.elapsed();
-    w.get_mut<zephyrion_interface::player::PlayerInventoryComponent>(ship).money = 50;
-    w.get_mut<HealthComponent>(ship).health = 0;
-    game.h.devices().keyboard.press(KeyCode::KeyD);
-    game.h.devices().keyboard.press(KeyCode::ShiftLeft);
-    game.h.frames(100);
-    EXPECT_TRUE(w.alive(ship));
-    EXPECT_EQ(w.get<Velocity>(ship).linvel, glm::vec2(0.0f));
-    EXPECT_EQ(w.get<AbilityCooldownComponent>(ability).cooldown_timer.elapsed(), cooldown_before);
-    EXPECT_FLOAT_EQ(w.get<zephyrion_interface::player::PlayerOutgoingDamageComponent>(ship).cooldown_multiplier,
-                    2.7f);
-    EXPECT_FLOAT_EQ(w.get<zephyrion_interface::player::PlayerIncomingDamageComponent>(ship).multiplier, 1.0f);
   }
 }
