@@ -210,7 +210,7 @@ TEST(SelectionReady, TheReadyCheck) {
          s.tap(KeyCode::Enter);
        },
        true},
-      {"a second ready event changes nothing", 2,
+      {"a second ready event readies nobody else", 2,
        [](SelectionApp& s) {
          s.tap_pad(2, GamepadButtonType::South);
          s.settle();
@@ -220,6 +220,18 @@ TEST(SelectionReady, TheReadyCheck) {
          s.tap_pad(2, GamepadButtonType::South);
        },
        false},
+      {"a second ready event leaves the player ready", 2,
+       [](SelectionApp& s) {
+         s.tap_pad(2, GamepadButtonType::South);
+         s.settle();
+         s.tap(KeyCode::Enter);  // the keyboard joins as player two
+         s.settle();
+         s.tap_pad(2, GamepadButtonType::South);
+         s.tap_pad(2, GamepadButtonType::South);
+         s.settle();
+         s.tap(KeyCode::Enter);  // player two readies: both are
+       },
+       true},
   };
   for (const Row& r : table) {
     SCOPED_TRACE(r.what);
