@@ -106,9 +106,20 @@ TEST_F(BehaviorSequences, ControlBehavioursConcatenateAndMissingEntriesGiveNothi
   events.send({boss, {}, {}, {MobSegmentControlBehavior::FerritharaxAttack}});
   frame();
   EXPECT_TRUE(world().get<MobSegmentComponent>(segment(S::FerritharaxBody)).behaviors.empty());
-  // An update for a mob that is gone is dropped.
-  events.send({Entity{12345, 7}, {}, {}, {}});
+}
+
+TEST_F(BehaviorSequences, AnUpdateForAMobThatIsGoneIsDropped) {
+  const Entity boss = spawn_mob(sp::EnemyMobType::Ferritharax, {0, 500});
   frame();
+  const Entity claw = segment(S::FerritharaxRightClaw);
+  const auto claw_before = world().get<MobSegmentComponent>(claw).behaviors;
+  ASSERT_FALSE(claw_before.empty());
+  world().despawn(boss);  // its segments still hang from it by their joints
+  // Applied, an empty control list would leave every one of them idle.
+  world().resource_mut<engine::ecs::Events<MobBehaviorUpdateEvent>>().send({boss, {}, {}, {}});
+  frame();
+  ASSERT_TRUE(world().alive(claw));
+  EXPECT_EQ(world().get<MobSegmentComponent>(claw).behaviors, claw_before);
 }
 
 class LongFrames : public testing::MobFixture {
