@@ -45,30 +45,42 @@ TEST(RunProgress, EnteringInitializeRunBuildsTheBuiltInRunAndMovesToGame) {
 }
 
 TEST(RunProgress, ARunOverIsEmptiedAndTheNextStartsFromTheTexts) {
-  RunApp run;
-  run.go_to(AppStates::InitializeRun);
-  run.frames(25);  // 2.5 s into the first phase
-  auto& restrictions = run.world().resource_mut<zephyrion_interface::player::InputRestrictionsAtSpawn>();
-  restrictions.forbid_slot_one_ability_reason = "x";
-  restrictions.forbid_slot_two_ability_reason = "y";
-  EXPECT_EQ(std::get<rn::FormationSpawnPhase>(run.level().current_phase->phase_type.kind).phase_timer.elapsed(),
-            2500ms);
+  // Leaving either end screen empties the run on its own; so does the main
+  // menu, whichever way it is reached (here: quitting a game).
+  struct Row {
+    AppStates over;
+    AppStates next;
+  };
+  for (const Row r : {Row{AppStates::GameOver, AppStates::CharacterSelection},
+                      Row{AppStates::Victory, AppStates::CharacterSelection}, Row{AppStates::Game, AppStates::MainMenu}}) {
+    SCOPED_TRACE(std::string(zephyrion_interface::states::to_string(r.over)) + " to " +
+                 std::string(zephyrion_interface::states::to_string(r.next)));
+    RunApp run;
+    run.go_to(AppStates::InitializeRun);
+    run.frames(25);  // 2.5 s into the first phase
+    auto& restrictions = run.world().resource_mut<zephyrion_interface::player::InputRestrictionsAtSpawn>();
+    restrictions.forbid_slot_one_ability_reason = "x";
+    restrictions.forbid_slot_two_ability_reason = "y";
+    EXPECT_EQ(std::get<rn::FormationSpawnPhase>(run.level().current_phase->phase_type.kind).phase_timer.elapsed(),
+              2500ms);
 
-  run.go_to(AppStates::GameOver);
-  run.go_to(AppStates::MainMenu);
-  const rn::CurrentRunProgressResource& progress = run.progress();
-  EXPECT_FALSE(progress.current_level.has_value());
-  EXPECT_TRUE(progress.queued_levels.empty());
-  EXPECT_TRUE(progress.completed_levels.empty());
-  EXPECT_EQ(restrictions.forbid_slot_one_ability_reason, std::nullopt);
-  EXPECT_EQ(restrictions.forbid_slot_two_ability_reason, std::nullopt);
+    if (r.over != AppStates::Game) run.go_to(r.over);
+    EXPECT_TRUE(run.progress().current_level.has_value()) << "the run stays while its end screen is shown";
+    run.go_to(r.next);
+    const rn::CurrentRunProgressResource& progress = run.progress();
+    EXPECT_FALSE(progress.current_level.has_value());
+    EXPECT_TRUE(progress.queued_levels.empty());
+    EXPECT_TRUE(progress.completed_levels.empty());
+    EXPECT_EQ(restrictions.forbid_slot_one_ability_reason, std::nullopt);
+    EXPECT_EQ(restrictions.forbid_slot_two_ability_reason, std::nullopt);
 
-  run.go_to(AppStates::InitializeRun);
-  const auto& fresh = std::get<rn::FormationSpawnPhase>(run.level().current_phase->phase_type.kind);
-  EXPECT_EQ(fresh.phase_timer.elapsed(), 0s);
-  EXPECT_EQ(fresh.spawn_timer.duration(), 1s);
-  const auto& premade = run.world().resource<rn::PremadeLevelsResource>().levels_data.at("test_level_1");
-  EXPECT_EQ(*run.level().current_phase, premade.phases[0]);
+    run.go_to(AppStates::InitializeRun);
+    const auto& fresh = std::get<rn::FormationSpawnPhase>(run.level().current_phase->phase_type.kind);
+    EXPECT_EQ(fresh.phase_timer.elapsed(), 0s);
+    EXPECT_EQ(fresh.spawn_timer.duration(), 1s);
+    const auto& premade = run.world().resource<rn::PremadeLevelsResource>().levels_data.at("test_level_1");
+    EXPECT_EQ(*run.level().current_phase, premade.phases[0]);
+  }
 }
 
 TEST(Level, CyclePhaseMovesThePhasesAndReportsWhenTheyAreUsedUp) {
