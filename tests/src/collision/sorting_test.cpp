@@ -20,9 +20,12 @@ using Kind = engine::physics::CollisionEvent::Kind;
 namespace {
 
 // One entity of each kind the sorters know, plus one of no kind and one despawned.
+// Contacts know a player by its outgoing damage, overlaps by its player mark:
+// `rammer` has only the one, `marked` only the other.
 struct Cast {
   Entity player, player2, enemy_mob, enemy_mob2, ally_mob, neutral_mob, enemy_segment, neutral_segment,
-      squishy_segment, barrier, consumable, item, ally_blast, enemy_blast, ally_bullet, enemy_bullet, rock, gone;
+      squishy_segment, barrier, consumable, item, ally_blast, enemy_blast, ally_bullet, enemy_bullet, rock, gone,
+      rammer, marked;
   explicit Cast(engine::ecs::World& w) {
     player = w.spawn(zephyrion_interface::player::PlayerComponent{}, player_damage(10));
     player2 = w.spawn(zephyrion_interface::player::PlayerComponent{}, player_damage(15));
@@ -43,6 +46,8 @@ struct Cast {
     rock = w.spawn(engine::transform::Transform{});
     gone = w.spawn(projectile(ProjectileType::bullet(Faction::Enemy), 99, enemy_mob));
     w.despawn(gone);
+    rammer = w.spawn(player_damage(5));
+    marked = w.spawn(zephyrion_interface::player::PlayerComponent{});
   }
 };
 
@@ -142,6 +147,10 @@ std::vector<SortCase> cases() {
       {"a player and a despawned bullet: nothing", [](const Cast& c) { return stopped(c.player, c.gone); }, none, {}},
       {"a mob and something of no kind: nothing", [](const Cast& c) { return stopped(c.rock, c.enemy_mob); }, none,
        {}},
+      {"outgoing damage alone makes a player in contact", [](const Cast& c) { return stopped(c.enemy_mob, c.rammer); },
+       [](const Cast& c) { return V{ev::PlayerToMobContact{c.rammer, c.enemy_mob, 5, 10}}; }, {kNormal}},
+      {"the player mark alone makes no player in contact",
+       [](const Cast& c) { return stopped(c.marked, c.enemy_mob); }, none, {}},
       // ---- overlaps, acted on when they begin
       {"player enters an enemy blast", [](const Cast& c) { return started(c.enemy_blast, c.player); },
        [](const Cast& c) {
@@ -174,6 +183,11 @@ std::vector<SortCase> cases() {
       {"a mob enters a consumable: nothing", [](const Cast& c) { return started(c.consumable, c.enemy_mob); }, none,
        {}},
       {"a player and a despawned blast: nothing", [](const Cast& c) { return started(c.gone, c.player); }, none, {}},
+      {"the player mark alone makes a player in an overlap",
+       [](const Cast& c) { return started(c.marked, c.consumable); },
+       [](const Cast& c) { return V{ev::PlayerToConsumableIntersection{c.marked, c.consumable}}; }, {}},
+      {"outgoing damage alone makes no player in an overlap",
+       [](const Cast& c) { return started(c.consumable, c.rammer); }, none, {}},
   };
 }
 
