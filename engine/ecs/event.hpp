@@ -18,7 +18,11 @@ namespace engine::ecs {
 template <typename E>
 class Events {
  public:
-  void send(E event) {
+  void send(const E& event) {
+    current_.push_back(event);
+    ++next_id_;
+  }
+  void send(E&& event) {
     current_.push_back(std::move(event));
     ++next_id_;
   }
@@ -101,7 +105,8 @@ template <typename E>
 class EventWriter {
  public:
   explicit EventWriter(Events<E>& events) : events_(&events) {}
-  void send(E event) { events_->send(std::move(event)); }
+  void send(const E& event) { events_->send(event); }
+  void send(E&& event) { events_->send(std::move(event)); }
 
  private:
   Events<E>* events_;
