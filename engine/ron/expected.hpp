@@ -9,9 +9,10 @@
 // value(), operator* and operator-> require has_value(); error() requires
 // !has_value(). Breaking that precondition throws std::bad_variant_access.
 
+#include <optional>
 #include <type_traits>
 #include <utility>
-#include <variant>
+#include <variant>  // std::bad_variant_access
 
 namespace engine::ron {
 
@@ -28,16 +29,19 @@ Unexpected<std::decay_t<E>> unexpected(E&& error) {
 template <class T, class E>
 class [[nodiscard]] Expected {
  public:
-  Expected(T value) : state_(std::in_place_index<0>, std::move(value)) {}
-  Expected(Unexpected<E> failure) : state_(std::in_place_index<1>, std::move(failure.error)) {}
+  Expected(T value) : value_(std::move(value)) {}
+  Expected(Unexpected<E> failure) : error_(std::move(failure.error)) {}
 
-  bool has_value() const { return state_.index() == 0; }
+  bool has_value() const { return value_.has_value(); }
   explicit operator bool() const { return has_value(); }
 
-  T& value() & { return std::get<0>(state_); }
-  const T& value() const& { return std::get<0>(state_); }
-  T&& value() && { return std::get<0>(std::move(state_)); }
-  const E& error() const { return std::get<1>(state_); }
+  T& value() & { return checked(); }
+  const T& value() const& { return checked(); }
+  T&& value() && { return std::move(checked()); }
+  const E& error() const {
+    if (has_value()) throw std::bad_variant_access();
+    return error_;
+  }
 
   T& operator*() & { return value(); }
   const T& operator*() const& { return value(); }
@@ -46,7 +50,20 @@ class [[nodiscard]] Expected {
   const T* operator->() const { return &value(); }
 
  private:
-  std::variant<T, E> state_;
+  T& checked() {
+    if (!value_) throw std::bad_variant_access();
+    return *value_;
+  }
+  const T& checked() const {
+    if (!value_) throw std::bad_variant_access();
+    return *value_;
+  }
+
+  // The value and the error are kept apart rather than in one std::variant:
+  // destroying a variant that may hold a short error text, GCC 12 takes the
+  // text's inline buffer for a heap block being freed (-Wfree-nonheap-object).
+  std::optional<T> value_;
+  E error_{};
 };
 
 }  // namespace engine::ron
