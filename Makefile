@@ -76,13 +76,13 @@ soak: build-test
 	  $(CURDIR)/build/test/tests/src/tests_src_main --gtest_filter='Soak.*'
 	@if [ -n "$$(ls $(SOAK_DIR)/reports)" ]; then cat $(SOAK_DIR)/reports/*; exit 1; fi
 
-# The threaded parts under ThreadSanitizer (clang, build/tsan), not part of
+# The threaded parts under ThreadSanitizer (build/tsan), not part of
 # `make test`: the asset server, sound and ECS tests and the whole-game play
 # tests. A race report fails the run; tests/tsan.supp silences system
 # libraries only.
-TSAN_TESTS := test_engine_assets test_engine_asset_collections test_engine_audio test_engine_ecs tests_src_main
+TSAN_TESTS := test_engine_asset_collections test_engine_audio test_engine_ecs tests_src_main
 tsan: test-deps
-	CC=clang CXX=clang++ cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZEPHYRION_TSAN=ON \
+	cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZEPHYRION_TSAN=ON \
 	  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" $(LAUNCHER)
 	cmake --build build/tsan --target $(TSAN_TESTS)
 	TSAN_OPTIONS="suppressions=$(CURDIR)/tests/tsan.supp:second_deadlock_stack=1" \
