@@ -22,7 +22,7 @@ export CCACHE_BASEDIR := $(CURDIR)
 LAUNCHER = $(shell command -v ccache >/dev/null 2>&1 && echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps test-deps install run test build-release build-test bench fuzz soak clean
+.PHONY: all deps test-deps install run test build-release build-test bench fuzz soak tsan clean
 
 all: build-release
 
@@ -75,6 +75,18 @@ soak: build-test
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	  $(CURDIR)/build/test/tests/src/tests_src_main --gtest_filter='Soak.*'
 	@if [ -n "$$(ls $(SOAK_DIR)/reports)" ]; then cat $(SOAK_DIR)/reports/*; exit 1; fi
+
+# The threaded parts under ThreadSanitizer (build/tsan), not part of
+# `make test`: the asset server, sound and ECS tests and the whole-game play
+# tests. A race report fails the run; tests/tsan.supp silences system
+# libraries only.
+TSAN_TESTS := test_engine_asset_collections test_engine_audio test_engine_ecs tests_src_main
+tsan: test-deps
+	cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZEPHYRION_TSAN=ON \
+	  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" $(LAUNCHER)
+	cmake --build build/tsan --target $(TSAN_TESTS)
+	TSAN_OPTIONS="suppressions=$(CURDIR)/tests/tsan.supp:second_deadlock_stack=1" \
+	  ctest --test-dir build/tsan --output-on-failure -j $(JOBS) -R '^($(subst $(eval) ,|,$(TSAN_TESTS)))$$'
 
 # The object-notation reader under libFuzzer (clang). `make test` runs it
 # briefly; `make fuzz FUZZ_TIME=600` runs it for ten minutes.

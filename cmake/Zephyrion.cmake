@@ -9,6 +9,10 @@ if(ZEPHYRION_SANITIZE)
     -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all -fno-omit-frame-pointer)
   target_link_options(zephyrion_compile_options INTERFACE -fsanitize=address,undefined,float-cast-overflow)
 endif()
+if(ZEPHYRION_TSAN)
+  target_compile_options(zephyrion_compile_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(zephyrion_compile_options INTERFACE -fsanitize=thread)
+endif()
 
 # zephyrion_library(<name> SOURCES ... [DEPS ...])
 # A static library whose headers are included from the repository root.

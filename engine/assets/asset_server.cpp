@@ -105,8 +105,21 @@ struct AssetServer::Shared {
   }
 };
 
+namespace {
+// SDL works out the processor's features on first use, without a lock, and
+// meanwhile reports none: a first conversion on the worker that meets the main
+// thread's first use found no sample converter for the processor and failed.
+// Worked out here, on the thread that builds the server, before the worker
+// exists; after that SDL only reads them.
+void prepare_sdl_for_workers() {
+  static std::once_flag prepared;
+  std::call_once(prepared, [] { static_cast<void>(SDL_GetCPUCount() + SDL_HasSSE2()); });
+}
+}  // namespace
+
 AssetServer::AssetServer(std::filesystem::path root) : shared_(std::make_shared<Shared>()) {
   shared_->root = root.is_absolute() ? root : executable_dir() / root;
+  prepare_sdl_for_workers();
   shared_->worker = std::thread([s = shared_.get()] { s->run(); });
 }
 

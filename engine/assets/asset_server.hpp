@@ -17,6 +17,37 @@
 //
 // The root: a relative root is resolved against the directory of the running
 // executable; an absolute root is used as given.
+//
+// Threads. The loaders run on the worker while the main thread runs frames
+// (SDL events, OpenGL, the mixer's commands) and SDL's audio thread mixes.
+// A loader may only call a library whose state it shares with other threads
+// is already set up, or is guarded, or is the worker's alone:
+// - SDL (sounds, engine/audio/decode.cpp): SDL_RWFromConstMem, SDL_LoadWAV_RW,
+//   SDL_FreeWAV, SDL_BuildAudioCVT, SDL_ConvertAudio, SDL_GetError. SDL works
+//   out the processor's features and from them its sample converters lazily
+//   and without a lock; the server works out the features before it starts
+//   the worker and AudioAssetPlugin the converters before it registers the
+//   sound loader (engine::audio::prepare_decoding), both on the main thread;
+//   after that SDL only reads them. The resampler's filter is built under
+//   SDL's own lock and freed when SDL's audio stops, which the game does only
+//   when it ends. The error text is kept per thread (freed as the worker
+//   ends). SDL_LoadWAV_RW reads three hints; hints change only while
+//   SDL's subsystems start, all in the plugins' `build`, before any load.
+// - SDL2_mixer (MP3 only): Mix_QuerySpec, Mix_LoadWAV_RW, Mix_FreeChunk,
+//   Mix_GetError read the decoders opened with the output, which the audio
+//   plugin opens in its `build`, before any load, and closes as the game ends.
+// - stb_vorbis (Ogg): no shared state but a table of constants it rewrites
+//   on every open, so only this one worker decodes Ogg.
+// - stb_image (images, glTF textures): stbi_load_from_memory, stbi_image_free,
+//   stbi_failure_reason; its reason and flip setting are kept per thread.
+// - FreeType (fonts): every font opens a library instance of its own
+//   (FT_Init_FreeType, FT_New_Memory_Face); FreeType has no process-wide state
+//   to set up. The font is used on the main thread only after the handover.
+// - tinygltf: a loader object per file; its images go through stb_image.
+// - spdlog: the loggers and sinks are thread-safe; the default logger is set
+//   before the first server exists (engine/app/console_log.hpp) and must not
+//   be replaced while a load runs.
+// A finished asset reaches the main thread through the server's mutex only.
 #pragma once
 
 #include <cstdint>

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <mutex>
 #include <vector>
 
 #include <SDL.h>
@@ -83,6 +84,15 @@ std::optional<AudioFileFormat> format_for_extension(std::string_view extension) 
   if (extension == "ogg" || extension == "oga" || extension == "spx") return AudioFileFormat::Ogg;
   if (extension == "mp3") return AudioFileFormat::Mp3;
   return std::nullopt;
+}
+
+void prepare_decoding() {
+  static std::once_flag prepared;
+  std::call_once(prepared, [] {
+    SDL_AudioCVT cvt{};
+    static_cast<void>(SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, 22050, AUDIO_F32SYS,
+                                        static_cast<Uint8>(kOutputChannels), 48000));
+  });
 }
 
 DecodeResult convert_pcm(const void* bytes, std::size_t size, std::uint16_t sdl_format, int channels, int source_rate,

@@ -46,6 +46,14 @@ struct DecodeResult {
 DecodeResult decode_sound(std::span<const std::uint8_t> bytes, AudioFileFormat format, std::uint32_t sample_rate);
 DecodeResult decode_sound_file(const std::filesystem::path& path, std::uint32_t sample_rate);
 
+// Works out what SDL's converter keeps for the whole process: the sample
+// converters for this processor and the resampler's filter. SDL does it on
+// first use without a lock, so a first conversion on two threads at once can
+// fail; call this on the main thread before another thread decodes
+// (AudioAssetPlugin does, before it registers its loader). Only the first call
+// does anything.
+void prepare_decoding();
+
 // Converts raw PCM in an SDL audio format (AUDIO_S16SYS, AUDIO_F32SYS, ...) to
 // stereo float at `sample_rate`. Exposed for decoders and tests.
 DecodeResult convert_pcm(const void* bytes, std::size_t size, std::uint16_t sdl_format, int channels, int source_rate,
