@@ -244,8 +244,9 @@ TEST_F(StoredRuns, CountsOfAFailedFlushAreStoredByTheNextOne) {
 // to what the file holds, so the file ends with both copies' runs.
 TEST_F(StoredRuns, TwoCopiesOnOneFileBothKeepTheirRuns) {
   constexpr int kRuns = 12;
-  const std::array<RunCounts, 2> runs = {RunCounts{.shots = 13, .hits = 27, .kills = {EnemyMobType::Drone, EnemyMobType::Pawn}},
-                                   RunCounts{.shots = 1, .hits = 0, .kills = {EnemyMobType::Drone, EnemyMobType::Shelly}}};
+  const std::array<RunCounts, 2> runs = {
+      RunCounts{.shots = 13, .hits = 27, .kills = {EnemyMobType::Drone, EnemyMobType::Pawn}},
+      RunCounts{.shots = 1, .hits = 0, .kills = {EnemyMobType::Drone, EnemyMobType::Shelly}}};
   const std::array<Ending, 2> endings = {Ending::GameOver, Ending::Victory};
   std::array<int, 2> loaded{};
   std::array<int, 2> go{};
