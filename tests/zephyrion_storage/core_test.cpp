@@ -146,7 +146,7 @@ TEST(DatabaseSetUp, FailuresAreLoggedOnceAndKeepWhatIsStored) {
   const std::vector<Case> cases = {
       {"path in a missing directory",
        [](const TempDir& d) { return (d.path() / "missing" / "stats.sqlite").string(); },
-       "error Sqlite Error: unable to open database file\n"},
+       "error Sqlite Error: unable to open database file: {db}\n"},
       {"data directory under a plain file",
        [](const TempDir& d) {
          d.write("blocker", "x");
@@ -154,7 +154,7 @@ TEST(DatabaseSetUp, FailuresAreLoggedOnceAndKeepWhatIsStored) {
          ::setenv("XDG_DATA_HOME", (d.path() / "blocker" / "data").c_str(), 1);
          return std::string();
        },
-       "error Failed to access sqlite file: "},
+       "error Failed to access sqlite file: Not a directory (os error 20): {dir}/blocker/data/zephyrion\n"},
       {"not a database",
        [](const TempDir& d) {
          std::mt19937 bits(7);
@@ -162,13 +162,13 @@ TEST(DatabaseSetUp, FailuresAreLoggedOnceAndKeepWhatIsStored) {
          for (auto& b : noise) b = static_cast<char>(bits());
          return d.write("noise.sqlite", noise).string();
        },
-       "error file is not a database\n"},
+       "error file is not a database: {db}\n"},
       {"read-only file",
        [&](const TempDir& d) {
          stored_stats(d.path() / "ro.sqlite");
          return zephyrion::testing::read_only_name(d.path() / "ro.sqlite");
        },
-       "error attempt to write a readonly database\n"},
+       "error attempt to write a readonly database: {db}\n"},
   };
   for (const auto& c : cases) {
     TempDir dir;
@@ -184,7 +184,12 @@ TEST(DatabaseSetUp, FailuresAreLoggedOnceAndKeepWhatIsStored) {
     CapturedLog log;
     db_setup_system();
     const std::string text = log.text();
-    EXPECT_EQ(text.rfind(c.logged_prefix, 0), 0u) << c.name << ": " << text;
+    // Each message names the file or directory it is about.
+    std::string expected = c.logged_prefix;
+    for (auto [key, value] : {std::pair<std::string, std::string>{"{db}", name}, {"{dir}", dir.path().string()}}) {
+      if (auto at = expected.find(key); at != std::string::npos) expected.replace(at, key.size(), value);
+    }
+    EXPECT_EQ(text.rfind(expected, 0), 0u) << c.name << ": " << text;
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << c.name << ": " << text;
     for (const auto& [file, bytes] : before) EXPECT_EQ(file_bytes(file), bytes) << c.name << ": " << file;
     EXPECT_FALSE(fs::exists(dir.path() / "missing")) << c.name;
@@ -210,7 +215,7 @@ TEST_F(CoreTest, LockHeldPastTheBusyTimeoutFailsTheResetAndKeepsTheHoldersRow) {
   holder.exec("BEGIN EXCLUSIVE; UPDATE Options SET bloomIntensity = 4.0");
   CapturedLog log;
   db_setup_system();
-  EXPECT_EQ(log.text(), "error database is locked\n");
+  EXPECT_EQ(log.text(), "error database is locked: " + db_path().string() + "\n");
   holder.exec("COMMIT");
   EXPECT_EQ(holder.rows("SELECT bloomIntensity FROM Options"), (Rows{{"4.0"}}));
 }

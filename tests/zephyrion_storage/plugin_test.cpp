@@ -132,24 +132,23 @@ TEST_F(DbPlugin, StoredTotalsReplaceWhatTheCachesHeld) {
   EXPECT_EQ(log.count("warning evicting data from the in-memory mob kills cache. Is this right? "), 1u);
 }
 
-TEST_F(DbPlugin, LeavingGameOverWritesTotalsAndLeavingVictoryWritesNothing) {
+TEST_F(DbPlugin, LeavingAnEndScreenAddsTheRunToTheStoredTotals) {
   store("INSERT INTO UserStat VALUES (0, 20, 7, 2); INSERT INTO EnemiesKilled VALUES (0, 'Pawn', 12), (0, 'Drone', 5)");
   Game game;
   game.start();
   CapturedLog log;
   game.finish_run(AppStates::GameOver, UserStat{.total_shots_fired = 5, .total_shots_hit = 2},
                   {{EnemyMobType::Pawn, 3}, {EnemyMobType::Shelly, 1}});
-  const Rows stats = {{"0", "25", "9", "3"}};
-  const Rows kills = {{"0", "Drone", "5"}, {"0", "Pawn", "15"}, {"0", "Shelly", "1"}};
-  EXPECT_EQ(stored_stats(), stats);
-  EXPECT_EQ(stored_kills(), kills);
+  EXPECT_EQ(stored_stats(), (Rows{{"0", "25", "9", "3"}}));
+  EXPECT_EQ(stored_kills(), (Rows{{"0", "Drone", "5"}, {"0", "Pawn", "15"}, {"0", "Shelly", "1"}}));
   EXPECT_EQ(log.count("info Preparing db upsert "), 1u);
   EXPECT_EQ(log.count("info Flushing mob kills to db "), 1u);
   EXPECT_EQ(log.count("error"), 0u);
 
   game.finish_run(AppStates::Victory, UserStat{.total_shots_fired = 50}, {{EnemyMobType::Pawn, 30}});
-  EXPECT_EQ(stored_stats(), stats);
-  EXPECT_EQ(stored_kills(), kills);
+  EXPECT_EQ(stored_stats(), (Rows{{"0", "75", "9", "3"}}));
+  EXPECT_EQ(stored_kills(), (Rows{{"0", "Drone", "5"}, {"0", "Pawn", "45"}, {"0", "Shelly", "1"}}));
+  EXPECT_EQ(log.count("info Preparing db upsert "), 2u);
 }
 
 // Faults met at start: the game goes on, each failing operation logs its
@@ -195,14 +194,16 @@ TEST(DbPluginFaults, UnreadableTablesAreNeverOverwritten) {
         kSkipMobKills}},
       {"not a database",
        [](const TempDir& d) { return d.write("db", std::string(4096, '\x5a')).string(); },
-       {"error file is not a database\n", unread_stats + "Sqlite Error: file is not a database\n",
-        unread_kills + "Sqlite Error: file is not a database\n",
-        "error Could not read game options. Sqlite Error: file is not a database\n", kSkipUserStats, kSkipMobKills}},
+       {"error file is not a database: {db}\n", unread_stats + "Sqlite Error: file is not a database: {db}\n",
+        unread_kills + "Sqlite Error: file is not a database: {db}\n",
+        "error Could not read game options. Sqlite Error: file is not a database: {db}\n", kSkipUserStats,
+        kSkipMobKills}},
       {"path in a missing directory",
        [](const TempDir& d) { return (d.path() / "missing" / "db").string(); },
-       {"error Sqlite Error: unable to open database file\n", unread_stats + "Sqlite Error: unable to open database file\n",
-        unread_kills + "Sqlite Error: unable to open database file\n",
-        "error Could not read game options. Sqlite Error: unable to open database file\n", kSkipUserStats,
+       {"error Sqlite Error: unable to open database file: {db}\n",
+        unread_stats + "Sqlite Error: unable to open database file: {db}\n",
+        unread_kills + "Sqlite Error: unable to open database file: {db}\n",
+        "error Could not read game options. Sqlite Error: unable to open database file: {db}\n", kSkipUserStats,
         kSkipMobKills}},
       {"empty path",
        [](const TempDir&) { return std::string(); },
@@ -212,7 +213,8 @@ TEST(DbPluginFaults, UnreadableTablesAreNeverOverwritten) {
   };
   for (const auto& c : cases) {
     TempDir dir;
-    ScopedEnv path("ZEPHYRION_DB_PATH", c.arrange(dir));
+    const std::string name = c.arrange(dir);
+    ScopedEnv path("ZEPHYRION_DB_PATH", name);
     const fs::path file = dir.path() / "db";
     const std::string before = stored_bytes(file);
     CapturedLog log;
@@ -229,7 +231,11 @@ TEST(DbPluginFaults, UnreadableTablesAreNeverOverwritten) {
         EXPECT_EQ(game.options(), GameOptions{}) << c.name;
       }
     }
-    for (const auto& line : c.logged_once) EXPECT_EQ(log.count(line), 1u) << c.name << ": " << line << log.text();
+    // The file's own faults name it ("{db}").
+    for (auto line : c.logged_once) {
+      if (auto at = line.find("{db}"); at != std::string::npos) line.replace(at, 4, name);
+      EXPECT_EQ(log.count(line), 1u) << c.name << ": " << line << log.text();
+    }
     std::size_t errors = 0;
     for (const auto& line : c.logged_once) errors += line.starts_with("error") ? 1 : 0;
     EXPECT_EQ(log.count("error "), errors) << c.name << ": " << log.text();
@@ -259,14 +265,15 @@ TEST(DbPluginFaults, ReadableTableIsStillWrittenWhenTheOtherFailedToLoad) {
 
 TEST_F(DbPlugin, ReadOnlyFileKeepsItsRowsAndEachFailedWriteIsLogged) {
   store("INSERT INTO UserStat VALUES (0, 20, 7, 2); INSERT INTO EnemiesKilled VALUES (0, 'Pawn', 12)");
-  ScopedEnv read_only("ZEPHYRION_DB_PATH", zephyrion::testing::read_only_name(db_path()));
+  const std::string name = zephyrion::testing::read_only_name(db_path());
+  ScopedEnv read_only("ZEPHYRION_DB_PATH", name);
   CapturedLog log;
   Game game;
   game.start();
   EXPECT_EQ((*game.completed_stats())[0].total_shots_fired, 20u);
   game.finish_run(AppStates::GameOver, UserStat{.total_shots_fired = 4}, {{EnemyMobType::Pawn, 2}});
-  const std::string readonly = "Sqlite Error: attempt to write a readonly database\n";
-  EXPECT_EQ(log.count("error attempt to write a readonly database\n"), 1u);
+  const std::string readonly = "Sqlite Error: attempt to write a readonly database: " + name + "\n";
+  EXPECT_EQ(log.count("error attempt to write a readonly database: " + name + "\n"), 1u) << log.text();
   EXPECT_EQ(log.count("error Failed to flush per-run/game metrics to the database. Skipping. " + readonly), 1u);
   EXPECT_EQ(log.count("error Error incrementing mob kill count: " + readonly), 1u);
   EXPECT_EQ(stored_stats(), (Rows{{"0", "20", "7", "2"}}));
@@ -282,7 +289,7 @@ TEST_F(DbPlugin, LockHeldPastTheBusyTimeoutFailsTheFlushAndKeepsTheHoldersWrite)
   CapturedLog log;
   game.finish_run(AppStates::GameOver, UserStat{.total_shots_fired = 4}, {{EnemyMobType::Pawn, 2}});
   holder.exec("COMMIT");
-  const std::string locked = "Sqlite Error: database is locked\n";
+  const std::string locked = "Sqlite Error: database is locked: " + db_path().string() + "\n";
   EXPECT_EQ(log.count("error Failed to flush per-run/game metrics to the database. Skipping. " + locked), 1u);
   EXPECT_EQ(log.count("error Error incrementing mob kill count: " + locked), 1u);
   EXPECT_EQ(stored_stats(), (Rows{{"0", "99", "7", "2"}}));

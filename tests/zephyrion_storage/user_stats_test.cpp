@@ -136,6 +136,47 @@ TEST_F(StoredStats, FailedKillWriteSkipsOnlyThatKind) {
             (Rows{{"Pawn", "1"}, {"Shelly", "3"}}));
 }
 
+// The flush writes: what is given is added to what the file holds at that
+// moment (written there by another program, say), never put in its place.
+TEST_F(StoredStats, AddsGoOnTopOfWhatTheFileHoldsNow) {
+  const UserStat run{.total_shots_fired = 5, .total_shots_hit = 3, .total_games_lost = 1};
+  auto first = add_user_stats_for_user_id(0, run);
+  ASSERT_TRUE(first) << first.error().text();
+  EXPECT_EQ(*first, run);
+  RawDb(db_path()).exec("UPDATE UserStat SET totalShotsFired = 100, totalShotsHit = 40, totalGamesLost = 9");
+  auto second = add_user_stats_for_user_id(0, run);
+  ASSERT_TRUE(second) << second.error().text();
+  EXPECT_EQ(*second, (UserStat{.total_shots_fired = 105, .total_shots_hit = 43, .total_games_lost = 10}));
+  EXPECT_EQ(RawDb(db_path()).rows("SELECT * FROM UserStat"), (Rows{{"0", "105", "43", "10"}}));
+
+  RawDb(db_path()).exec("INSERT INTO EnemiesKilled VALUES (0, 'Pawn', 40), (1, 'Drone', 5)");
+  auto kills = add_mob_killed_counts_for_user(
+      0, {{EnemyMobType::Pawn, 2}, {EnemyMobType::Drone, 3}, {EnemyMobType::Shelly, 0}});
+  ASSERT_TRUE(kills) << kills.error().text();
+  EXPECT_EQ(kills->added, (MobKillCounts{{EnemyMobType::Pawn, 2}, {EnemyMobType::Drone, 3}}));
+  EXPECT_TRUE(kills->skipped.empty());
+  EXPECT_EQ(RawDb(db_path()).rows("SELECT * FROM EnemiesKilled ORDER BY userId, enemyMobType"),
+            (Rows{{"0", "Drone", "3"}, {"0", "Pawn", "42"}, {"1", "Drone", "5"}}));
+}
+
+TEST_F(StoredStats, AddThatCannotBeStoredChangesNothing) {
+  RawDb(db_path()).exec("INSERT INTO UserStat VALUES (0, 9223372036854775800, 1, 1); "
+                        "INSERT INTO EnemiesKilled VALUES (0, 'Pawn', 1), (0, 'Drone', 'many')");
+  // The sum would pass the largest stored integer: refused, the row kept.
+  auto totals = add_user_stats_for_user_id(0, UserStat{.total_shots_fired = 10, .total_shots_hit = 1});
+  ASSERT_FALSE(totals);
+  EXPECT_EQ(RawDb(db_path()).rows("SELECT * FROM UserStat"), (Rows{{"0", "9223372036854775800", "1", "1"}}));
+  // A kind whose stored count cannot be read is skipped; the others are added.
+  auto kills = add_mob_killed_counts_for_user(0, {{EnemyMobType::Pawn, 2}, {EnemyMobType::Drone, 3}});
+  ASSERT_TRUE(kills) << kills.error().text();
+  EXPECT_EQ(kills->added, (MobKillCounts{{EnemyMobType::Pawn, 2}}));
+  ASSERT_EQ(kills->skipped.size(), 1u);
+  EXPECT_EQ(kills->skipped[0].first, EnemyMobType::Drone);
+  EXPECT_EQ(kills->skipped[0].second.text(), "Sqlite Error: Invalid column type Text at index: 0, name: nKilled");
+  EXPECT_EQ(RawDb(db_path()).rows("SELECT enemyMobType, nKilled FROM EnemiesKilled ORDER BY enemyMobType"),
+            (Rows{{"Drone", "many"}, {"Pawn", "3"}}));
+}
+
 TEST_F(StoredStats, OptionsAreReadWithTheirTypeRules) {
   struct Case {
     std::string values;  // bloomEnabled, bloomIntensity, tutorialsEnabled

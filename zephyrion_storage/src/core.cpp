@@ -30,11 +30,11 @@ Result<Connection> Connection::open(const std::string& path) {
   sqlite3* db = nullptr;
   const int rc = sqlite3_open_v2(path.c_str(), &db, kOpenFlags, nullptr);
   if (rc != SQLITE_OK) {
-    SqliteError error{rc, db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc)};
+    SqliteError error{rc, with_file_name(rc, db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc), path)};
     sqlite3_close_v2(db);
     return error;
   }
-  Connection connection(db);
+  Connection connection(db, path);
   sqlite3_extended_result_codes(db, 1);
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
   return connection;
@@ -44,13 +44,54 @@ Connection& Connection::operator=(Connection&& other) noexcept {
   if (this != &other) {
     sqlite3_close_v2(db_);
     db_ = std::exchange(other.db_, nullptr);
+    path_ = std::move(other.path_);
   }
   return *this;
 }
 
 Connection::~Connection() { sqlite3_close_v2(db_); }
 
-SqliteError Connection::last_error(int code) const { return SqliteError{code, sqlite3_errmsg(db_)}; }
+SqliteError Connection::last_error(int code) const {
+  return SqliteError{code, with_file_name(code, sqlite3_errmsg(db_), path_)};
+}
+
+bool Connection::in_transaction() const noexcept { return db_ != nullptr && sqlite3_get_autocommit(db_) == 0; }
+
+std::string with_file_name(int code, std::string message, const std::string& path) {
+  switch (code & 0xff) {
+    case SQLITE_CANTOPEN:
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+    case SQLITE_IOERR:
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_FULL:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return message + ": " + (path.empty() ? std::string("(private temporary database)") : path);
+    default:
+      return message;
+  }
+}
+
+// ---------------------------------------------------------------- transactions
+
+Result<Transaction> Transaction::begin(Connection& db) {
+  if (auto begun = execute(db, "BEGIN IMMEDIATE"); !begun) return begun.error();
+  return Transaction(db);
+}
+
+Transaction::~Transaction() {
+  if (db_ != nullptr && db_->in_transaction()) sqlite3_exec(db_->handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+Status Transaction::commit() {
+  auto done = execute(*db_, "COMMIT");
+  // A commit that failed (another reader kept the file past the busy
+  // timeout, say) leaves the transaction open: the destructor rolls it back.
+  if (done) db_ = nullptr;
+  return done;
+}
 
 // ---------------------------------------------------------------- statements
 
@@ -234,7 +275,9 @@ Result<Connection> get_db() {
     if (!dir) return OurDBError::no_location();
     std::error_code ec;
     std::filesystem::create_directories(*dir, ec);  // rwxrwxrwx before the umask
-    if (ec) return OurDBError::file_access(ec.message() + " (os error " + std::to_string(ec.value()) + ")");
+    if (ec) {
+      return OurDBError::file_access(ec.message() + " (os error " + std::to_string(ec.value()) + "): " + dir->string());
+    }
     path = (*dir / kDbFileName).string();
   }
   return Connection::open(path);

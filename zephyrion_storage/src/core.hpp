@@ -95,19 +95,52 @@ class Connection {
   // per-connection mutex; extended result codes on; busy timeout 5000 ms.
   static Result<Connection> open(const std::string& path);
 
-  Connection(Connection&& other) noexcept : db_(std::exchange(other.db_, nullptr)) {}
+  Connection(Connection&& other) noexcept
+      : db_(std::exchange(other.db_, nullptr)), path_(std::move(other.path_)) {}
   Connection& operator=(Connection&& other) noexcept;
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
   ~Connection();
 
   sqlite3* handle() const noexcept { return db_; }
-  // The connection's last error as an `SqliteError` with result code `code`.
+  // The database name the connection was opened with.
+  const std::string& path() const noexcept { return path_; }
+  // The connection's last error as an `SqliteError` with result code `code`;
+  // an error of the file itself (cannot open, not a database, locked, ...)
+  // names the file.
   SqliteError last_error(int code) const;
+  // Whether a transaction is open (SQLite rolls one back by itself after
+  // some failures, such as a full disk).
+  bool in_transaction() const noexcept;
 
  private:
-  explicit Connection(sqlite3* db) : db_(db) {}
+  Connection(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}
   sqlite3* db_ = nullptr;
+  std::string path_;
+};
+
+// SQLite's message for a failure with result code `code`, followed by the
+// database name when the failure is one of the file itself:
+// "unable to open database file: /home/ada/.local/share/zephyrion/zephyrion.sqlite".
+std::string with_file_name(int code, std::string message, const std::string& path);
+
+// A write transaction: BEGIN IMMEDIATE takes the write lock at once (waiting
+// up to the busy timeout for another writer), so what is read inside it
+// cannot change before it commits. Rolled back unless committed.
+class Transaction {
+ public:
+  static Result<Transaction> begin(Connection& db);
+
+  Transaction(Transaction&& other) noexcept : db_(std::exchange(other.db_, nullptr)) {}
+  Transaction& operator=(Transaction&&) = delete;
+  Transaction(const Transaction&) = delete;
+  ~Transaction();
+
+  Status commit();
+
+ private:
+  explicit Transaction(Connection& db) : db_(&db) {}
+  Connection* db_ = nullptr;
 };
 
 inline constexpr int kOpenFlags = 0x8046;  // READWRITE | CREATE | URI | NOMUTEX

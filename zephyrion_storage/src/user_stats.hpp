@@ -1,13 +1,18 @@
 // Lifetime play statistics in the database: one user's totals (`UserStat`)
 // and kill counts per enemy kind (`EnemiesKilled`).
 //
-// Reads give what is stored or a fallback; writes store totals (never
-// increments) through upserts, each on its own connection.
+// Reads give what is stored or a fallback. The set_* writes store totals
+// through upserts, each on its own connection. The add_* writes are what the
+// game flushes with: inside one write transaction they read the stored
+// totals, add this program's new counts and store the sums, so two copies of
+// the game on one file both keep their counts.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "zephyrion_interface/src/game/historical_metrics.hpp"
 #include "zephyrion_storage/src/core.hpp"
@@ -30,6 +35,9 @@ inline constexpr std::string_view kUpsertMobKills =
     "\n    INSERT OR REPLACE INTO EnemiesKilled (userId, enemyMobType, nKilled)\n"
     "    VALUES (?1,  ?2, ?3)\n"
     "    ON CONFLICT DO UPDATE SET nKilled=?3";
+// One kind's stored count, read before it is added to.
+inline constexpr std::string_view kSelectMobKill =
+    "\n    SELECT nKilled FROM  EnemiesKilled \n    WHERE userId=?1 AND enemyMobType=?2";
 
 // The user's stored totals: nothing when there is no row; an error when the
 // row cannot be read.
@@ -50,5 +58,21 @@ core::Status set_user_stats_for_user_id(UserId user_id, const UserStat& stats);
 // Writes one kind's kill count (one connection, one upsert).
 core::Status set_mob_killed_count_for_user(UserId user_id, zephyrion_interface::spawnable::EnemyMobType kind,
                                            std::uint64_t count);
+
+// Adds `counts` to the user's stored totals (a missing row counts as zeros)
+// in one transaction; gives the totals now stored. On failure nothing is
+// added.
+core::Result<UserStat> add_user_stats_for_user_id(UserId user_id, const UserStat& counts);
+
+// What `add_mob_killed_counts_for_user` did: the kinds whose counts were
+// added, and the kinds skipped with the failure of each.
+struct KillCountsAdded {
+  MobKillCounts added;
+  std::vector<std::pair<zephyrion_interface::spawnable::EnemyMobType, core::OurDBError>> skipped;
+};
+// Adds each kind's count to the stored one (a missing row counts as 0) in one
+// transaction. A kind whose row cannot be read or written is skipped and the
+// others are still added; an error means nothing was added.
+core::Result<KillCountsAdded> add_mob_killed_counts_for_user(UserId user_id, const MobKillCounts& counts);
 
 }  // namespace zephyrion_storage::user_stats

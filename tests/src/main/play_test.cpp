@@ -70,10 +70,9 @@ zephyrion_interface::game::UserStat stored_stats() {
 // ---------------------------------------------------------------- the tests
 
 // One keyboard player flies and fires through the start of the first wave,
-// then stops defending until the run is lost. The database keeps the lost
-// game when the game-over screen is left; the run's shots join the stored
-// totals with the next run's (they move into the completed-games totals when
-// a run starts, and those are what leaving the game-over screen writes).
+// then stops defending until the run is lost. Leaving the game-over screen
+// stores the lost game and the run's shots; the next run's start, which moves
+// those shots into the completed-games totals, stores none of them again.
 TEST(PlayedGame, AKeyboardPlayerLosesTheRunAndTheDatabaseKeepsIt) {
   GameDriver game;
   const std::size_t errors_at_start = game.log().count("error ");
@@ -121,9 +120,9 @@ TEST(PlayedGame, AKeyboardPlayerLosesTheRunAndTheDatabaseKeepsIt) {
   ASSERT_TRUE(reset_to_main_menu(game)) << game.log().text();
   zephyrion_interface::game::UserStat first = stored_stats();
   EXPECT_EQ(first.total_games_lost, 1u);
-  EXPECT_EQ(first.total_shots_fired, 0u);
+  EXPECT_EQ(first.total_shots_fired, shots);
 
-  // A second run, lost without a shot: now the first run's shots are stored.
+  // A second run, lost without a shot: the first run's shots are not added twice.
   ASSERT_TRUE(keyboard_start_run(game, false)) << game.log().text();
   game.set_step(4 * kFixedStep);
   ASSERT_TRUE(game.run_until_state(AppStates::GameOver, 60s)) << game.log().text();

@@ -3,8 +3,9 @@
 // The counters (src/game/counters) fill the current-game caches while a run
 // is played and roll them into the completed-games caches when the next run
 // starts; the storage library loads the completed-games caches from the
-// database when asset loading ends and writes them back when the game-over
-// screen is left; the end screens show the current-game caches.
+// database when asset loading ends and, each time a run ends, adds to the
+// database what both kinds of cache hold beyond what it already stored; the
+// end screens show the current-game caches.
 //
 // Everything is kept under user id 0 (`kLocalUserId`): player one's shots and
 // hits and every destroyed enemy mob. The caches are hash maps without a
