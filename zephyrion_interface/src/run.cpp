@@ -1,7 +1,8 @@
 #include "zephyrion_interface/src/run.hpp"
 
+#include <array>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <stdexcept>
 #include <utility>
@@ -13,10 +14,8 @@ namespace zephyrion_interface::run {
 namespace {
 
 std::string movement_line(std::string_view label, const Timer& timer) {
-  char numbers[64];
-  std::snprintf(numbers, sizeof numbers, "%.1f/%.1f", engine::time::to_seconds(timer.elapsed()),
-                engine::time::to_seconds(timer.duration()));
-  return std::string(label) + numbers;
+  return std::string(label) + format_fixed(shown_seconds(timer.elapsed()), 1) + "/" +
+         format_fixed(shown_seconds(timer.duration()), 1);
 }
 
 std::optional<std::chrono::nanoseconds> fade(const std::optional<float>& seconds) {
@@ -26,6 +25,26 @@ std::optional<std::chrono::nanoseconds> fade(const std::optional<float>& seconds
 }
 
 }  // namespace
+
+// The float matters for the rounding: 150 ms is 0.15000000596f, shown as 0.2,
+// where the double nearest 0.15 lies just below it and would be shown as 0.1.
+float shown_seconds(std::chrono::nanoseconds duration) noexcept {
+  const auto whole = std::chrono::duration_cast<std::chrono::seconds>(duration);
+  return static_cast<float>(whole.count()) + static_cast<float>((duration - whole).count()) / 1'000'000'000.0f;
+}
+
+std::string format_fixed(float value, int decimals) {
+  if (!std::isfinite(value)) return "0";
+  // to_chars prints the float's exact value correctly rounded, ties to even.
+  std::array<char, 64> buffer{};
+  const auto [end, ec] =
+      std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, decimals);
+  if (ec != std::errc{}) return "0";
+  std::string out(buffer.data(), end);
+  // "-0" is what a tiny negative rounds to; nothing shown is below 0.
+  if (out.front() == '-' && out.find_first_not_of("-0.") == std::string::npos) out.erase(0, 1);
+  return out;
+}
 
 std::string TutorialLesson::get_name() const {
   switch (kind.index()) {

@@ -26,6 +26,7 @@
 // phase is cycled (the HUD shows the new phase's intro text).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -118,6 +119,14 @@ struct AbilitySlotTwoLesson {
   friend bool operator==(const AbilitySlotTwoLesson&, const AbilitySlotTwoLesson&) = default;
 };
 
+// Seconds as the HUD shows them: whole seconds plus nanoseconds / 1e9, in
+// 32-bit floats.
+float shown_seconds(std::chrono::nanoseconds duration) noexcept;
+// `value` with `decimals` decimals, rounded to nearest from its exact value, an
+// exact half to the even neighbour (0.15f, just above 0.15, gives "0.2";
+// 0.45f, just below, "0.4"; 1.25f gives "1.2"). Not finite: "0".
+std::string format_fixed(float value, int decimals);
+
 // One line of a lesson's progress, and whether that part is done.
 struct ProgressLine {
   std::string text;
@@ -135,9 +144,9 @@ struct TutorialLesson {
 
   // "Movement", "Ability Slot One" or "Ability Slot Two".
   std::string get_name() const;
-  // Movement: eight lines "Up: 0.3/0.5" (elapsed/duration, one decimal), in the
-  // order up, down, left, right, up-left, up-right, down-left, down-right, done
-  // when the timer finished. Slot one: "Destroy drones: 3", "Protect haulers: 1";
+  // Movement: eight lines "Up: 0.3/0.5" (elapsed/duration in `shown_seconds`,
+  // `format_fixed` with one decimal), in the order up, down, left, right,
+  // up-left, up-right, down-left, down-right, done when the timer finished. Slot one: "Destroy drones: 3", "Protect haulers: 1";
   // slot two: "Destroy drones: 3"; done when the count is 0.
   std::vector<ProgressLine> get_progress_lines() const;
 
