@@ -159,6 +159,16 @@ void CurrentRunProgressResource::cycle_level() {
   spdlog::info("Level cycled");
 }
 
+void CurrentRunProgressResource::start_next_level(engine::ecs::EventWriter<CyclePhaseEvent>& cycle_phase_events,
+                                                  engine::ecs::EventWriter<audio::ChangeBackgroundMusicEvent>& music) {
+  cycle_level();
+  // Calling cycle_level once more after an empty level, as a single step,
+  // would leave the level after it current without a phase, and the next
+  // tick would cycle that level out unplayed.
+  while (current_level && current_level->cycle_phase(cycle_phase_events)) cycle_level();
+  if (current_level) current_level->init_phase(music);
+}
+
 }  // namespace zephyrion_interface::run
 
 std::optional<std::string> engine::ron::Record<zephyrion_interface::run::FloatRange>::validate(const T& range) {
@@ -177,10 +187,5 @@ std::optional<std::string> engine::ron::Record<zephyrion_interface::run::BGMusic
       if (auto problem = zephyrion_interface::run::fade_problem(*fade)) return problem;
     }
   }
-  return std::nullopt;
-}
-
-std::optional<std::string> engine::ron::Record<zephyrion_interface::run::LevelData>::validate(const T& level) {
-  if (level.phases.empty()) return "the level \"" + level.name + "\" has no phases";
   return std::nullopt;
 }
