@@ -1,5 +1,7 @@
 #include "engine/input/devices.hpp"
 
+#include <utility>
+
 namespace engine::input {
 
 void InputDevices::begin_frame() {
@@ -10,8 +12,20 @@ void InputDevices::begin_frame() {
   connections_.clear();
 }
 
-void InputDevices::connect_gamepad(GamepadId pad) {
-  if (gamepads_.try_emplace(pad).second) connections_.push_back({pad, true});
+bool same_device(const GamepadIdentity& a, const GamepadIdentity& b) {
+  if (a.guid.empty() || a.guid != b.guid) return false;
+  return a.serial.empty() || b.serial.empty() || a.serial == b.serial;
+}
+
+void InputDevices::connect_gamepad(GamepadId pad, GamepadIdentity identity) {
+  if (!gamepads_.try_emplace(pad).second) return;
+  connections_.push_back({pad, true});
+  if (!identity.guid.empty()) identities_.insert_or_assign(pad, std::move(identity));
+}
+
+const GamepadIdentity* InputDevices::gamepad_identity(GamepadId pad) const {
+  const auto found = identities_.find(pad);
+  return found == identities_.end() ? nullptr : &found->second;
 }
 
 void InputDevices::disconnect_gamepad(GamepadId pad) {

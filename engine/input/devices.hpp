@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace engine::input {
@@ -27,6 +28,21 @@ struct GamepadId {
   std::int32_t id = 0;
   friend auto operator<=>(const GamepadId&, const GamepadId&) = default;
 };
+
+// What SDL tells of a pad that stays the same when the pad is unplugged and
+// plugged back in (its instance id does not): the GUID (bus, vendor, product,
+// version and a hash of the name, so two pads of one model share it) and the
+// serial number, which only some devices report. SDL's player index is not
+// part of it: SDL hands a pad plugged back in the lowest free index, not the
+// one it had.
+struct GamepadIdentity {
+  std::string guid;
+  std::string serial;  // empty: not reported
+  friend bool operator==(const GamepadIdentity&, const GamepadIdentity&) = default;
+};
+// Whether two pads can be one device: the same non-empty GUID and, when both
+// report a serial, the same serial.
+bool same_device(const GamepadIdentity& a, const GamepadIdentity& b);
 
 struct GamepadButtonChange {
   GamepadId gamepad;
@@ -49,7 +65,9 @@ class InputDevices {
   // Forget the per-frame marks and notifications; held buttons stay held.
   void begin_frame();
 
-  void connect_gamepad(GamepadId pad);
+  // Connects `pad`; its identity is kept for the rest of the program run,
+  // also once the pad is gone. A pad already connected keeps its identity.
+  void connect_gamepad(GamepadId pad, GamepadIdentity identity = {});
   // Drops the pad and its held buttons. Unknown pads are ignored.
   void disconnect_gamepad(GamepadId pad);
   void press_gamepad_button(GamepadId pad, GamepadButton button);
@@ -58,6 +76,9 @@ class InputDevices {
   bool gamepad_connected(GamepadId pad) const { return gamepads_.contains(pad); }
   // Connected pads in id order.
   std::vector<GamepadId> gamepads() const;
+  // The identity `pad` was connected with (it may be gone since); nullptr for
+  // a pad never connected, or connected without one (by a button event).
+  const GamepadIdentity* gamepad_identity(GamepadId pad) const;
   // The buttons of one pad; nullptr when it is not connected.
   const ButtonInput<GamepadButton>* gamepad(GamepadId pad) const;
   // Whether `button` is active (held or pressed this frame) on `pad`, or on
@@ -71,6 +92,7 @@ class InputDevices {
   std::map<GamepadId, ButtonInput<GamepadButton>> gamepads_;
   std::vector<GamepadButtonChange> button_changes_;
   std::vector<GamepadConnection> connections_;
+  std::map<GamepadId, GamepadIdentity> identities_;
 };
 
 }  // namespace engine::input

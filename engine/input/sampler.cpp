@@ -3,6 +3,9 @@
 #include <SDL2/SDL.h>
 #include <spdlog/spdlog.h>
 
+#include <array>
+#include <utility>
+
 namespace engine::input {
 namespace {
 
@@ -37,7 +40,13 @@ void DeviceSampler::open_controller(int device_index, InputDevices& devices) {
     SDL_GameControllerClose(controller);  // already open: SDL counts references
     return;
   }
-  devices.connect_gamepad(pad);
+  GamepadIdentity identity;
+  std::array<char, 33> guid{};
+  SDL_JoystickGetGUIDString(SDL_JoystickGetGUID(SDL_GameControllerGetJoystick(controller)), guid.data(),
+                            static_cast<int>(guid.size()));
+  identity.guid = guid.data();
+  if (const char* serial = SDL_GameControllerGetSerial(controller)) identity.serial = serial;
+  devices.connect_gamepad(pad, std::move(identity));
   spdlog::info("Gamepad {} connected: {}", pad.id, SDL_GameControllerName(controller) ? SDL_GameControllerName(controller) : "");
 }
 

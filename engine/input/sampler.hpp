@@ -6,7 +6,9 @@
 // `devices.begin_frame()`, then `handle_event` for every polled SDL event
 // (the window's event pump forwards them). It opens every game controller
 // SDL announces and closes it when it goes away; a pad unplugged mid-game is
-// simply dropped from the snapshot. Key repeats, keys without a name and
+// simply dropped from the snapshot. Each pad is connected with its identity
+// (SDL's GUID and, when the device reports one, its serial), which a pad
+// plugged back in shares although SDL gives it a new instance id. Key repeats, keys without a name and
 // events of other kinds are ignored.
 //
 // The analogue triggers become the buttons LeftTrigger2 / RightTrigger2: held

@@ -30,7 +30,8 @@ const Texture* texture_for(ecs::World& world, RenderContext& ctx, const assets::
   auto it = ctx.textures.find(handle.id());
   if (it == ctx.textures.end() || it->second.first != sampler) {
     try {
-      Texture t = Texture::from_image(image->data, TextureOptions{sampler, ColorSpace::Srgb, Wrap::ClampToEdge});
+      Texture t = Texture::from_image(image->data, TextureOptions{sampler, ColorSpace::Srgb, Wrap::ClampToEdge},
+                                      handle.path());
       it = ctx.textures.insert_or_assign(handle.id(), std::pair{sampler, std::move(t)}).first;
     } catch (const std::exception& e) {
       spdlog::error("Cannot upload image {}: {}", handle.path(), e.what());

@@ -7,8 +7,15 @@
 // stored sRGB bytes to linear when sampling; `Linear` is for data textures
 // (metallic-roughness). `from_image` throws std::invalid_argument for an empty
 // image or one whose pixel count does not match its size.
+//
+// An image wider or higher than the driver's limit (GL_MAX_TEXTURE_SIZE) is
+// stored scaled down to fit, each stored pixel the average of the pixels it
+// covers, and a warning names `source` and both sizes; `size()` stays the
+// image's own, so the image is drawn where and as large as it would be. A
+// GL error from the upload is logged as a warning naming `source`.
 
 #include <cstdint>
+#include <string_view>
 
 #include <glm/vec2.hpp>
 
@@ -29,7 +36,8 @@ struct TextureOptions {
 class Texture {
  public:
   Texture() = default;
-  static Texture from_image(const ImageData& image, TextureOptions options = {});
+  // `source` names the image in log lines (its file, say).
+  static Texture from_image(const ImageData& image, TextureOptions options = {}, std::string_view source = {});
   ~Texture();
   Texture(Texture&& other) noexcept;
   Texture& operator=(Texture&& other) noexcept;

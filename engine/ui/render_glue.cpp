@@ -74,7 +74,8 @@ const render::Texture* upload(ecs::World& world, render::RenderContext& ctx,
   if (it == ctx.textures.end() || it->second.first != sampler) {
     try {
       render::Texture t = render::Texture::from_image(
-          image->data, render::TextureOptions{sampler, render::ColorSpace::Srgb, render::Wrap::ClampToEdge});
+          image->data, render::TextureOptions{sampler, render::ColorSpace::Srgb, render::Wrap::ClampToEdge},
+          handle.path());
       it = ctx.textures.insert_or_assign(handle.id(), std::pair{sampler, std::move(t)}).first;
     } catch (const std::exception& e) {
       spdlog::error("Cannot upload image {}: {}", handle.path(), e.what());

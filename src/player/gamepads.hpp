@@ -2,8 +2,10 @@
 //
 // A pad unplugged mid-game simply stops pressing anything, so its ship idles
 // (steering decelerates it, no ability fires). The input layer gives a pad
-// plugged back in a new id; the first ship whose pad is gone takes over a
-// newly connected pad that no ship uses, so control resumes.
+// plugged back in a new id: the ship is bound to it again once a connected pad
+// that no ship uses is the same device as the one it lost (same GUID, and the
+// same serial where both report one; engine/input/devices.hpp). No other pad
+// takes the ship over, whether or not its owner joined the game.
 #pragma once
 
 #include "engine/ecs/ecs.hpp"

@@ -17,14 +17,7 @@ void init_run_system(engine::ecs::ResMut<rn::CurrentRunProgressResource> progres
                      engine::ecs::EventWriter<rn::CyclePhaseEvent> cycle_phase) {
   rn::CurrentRunProgressResource& run = progress.get();
   run.generate_premade(kPlayedRun, *runs, *levels);
-  run.cycle_level();
-  if (run.current_level) {
-    if (run.current_level->cycle_phase(cycle_phase)) {
-      run.cycle_level();
-    } else {
-      run.current_level->init_phase(music);
-    }
-  }
+  run.start_next_level(cycle_phase, music);
   next_state->set(AppStates::Game);
   spdlog::info("Run initialized");
 }

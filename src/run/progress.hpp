@@ -16,8 +16,9 @@ namespace zephyrion::run {
 inline constexpr std::string_view kPlayedRun = "test_run";
 
 // On entering InitializeRun: builds the run "test_run", makes its first level
-// and that level's first phase current (with the phase's music), requests
-// `Game` and logs "Run initialized".
+// with phases and that level's first phase current (with the phase's music;
+// levels without phases before it are passed over), requests `Game` and logs
+// "Run initialized".
 void init_run_system(engine::ecs::ResMut<zephyrion_interface::run::CurrentRunProgressResource> progress,
                      engine::ecs::Res<zephyrion_interface::run::PremadeRunsResource> runs,
                      engine::ecs::Res<zephyrion_interface::run::PremadeLevelsResource> levels,

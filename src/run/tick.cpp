@@ -84,14 +84,7 @@ void tick_run_system(
     return;
   }
   if (!run.current_level->current_phase) {
-    run.cycle_level();
-    if (run.current_level) {
-      if (run.current_level->cycle_phase(cycle_phase)) {
-        run.cycle_level();
-      } else {
-        run.current_level->init_phase(music);
-      }
-    }
+    run.start_next_level(cycle_phase, music);
     return;
   }
   PhaseContext context{

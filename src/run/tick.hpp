@@ -12,8 +12,10 @@
 //   Tutorial        the lesson's step (lesson.hpp); ends when it is complete
 //
 // A phase's timers first tick in the frame after it became current. After a
-// level's last phase ended, the next frame cycles the level; once no level is
-// left, every frame sends RunEndEvent(Victory).
+// level's last phase ended, the next frame cycles the level and starts the first
+// phase of the next level with phases (levels without phases are passed over
+// in that frame); once no level is left, every frame sends
+// RunEndEvent(Victory).
 #pragma once
 
 #include <vector>

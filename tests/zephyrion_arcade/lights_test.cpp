@@ -81,12 +81,21 @@ Bytes bytes(std::initializer_list<arduino::LightMessage> messages) {
   return out;
 }
 
+// Which state machine applies its change first when both change in a frame.
+enum class FirstMachine { Screens, Play };
+
 // The lights plugin in a headless app with both state machines.
 class Cabinet {
  public:
-  explicit Cabinet(const std::string& port) : env_(arduino::kPortNameVariable, port) {
-    h.app().init_state(AppStates::LoadingAssets);
-    h.app().init_state(GameStates::Playing);
+  explicit Cabinet(const std::string& port, FirstMachine first = FirstMachine::Screens)
+      : env_(arduino::kPortNameVariable, port) {
+    if (first == FirstMachine::Screens) {
+      h.app().init_state(AppStates::LoadingAssets);
+      h.app().init_state(GameStates::Playing);
+    } else {
+      h.app().init_state(GameStates::Playing);
+      h.app().init_state(AppStates::LoadingAssets);
+    }
     h.app().add_plugins(arduino::ArcadeArduinoPlugin{});
   }
   void join(std::initializer_list<std::uint8_t> slots) {
@@ -126,6 +135,33 @@ TEST(ArcadeLights, MessagesFollowTheScreensAndTheJoins) {
                                 kGame, kPause, kGame, kEndOfRun, kMainMenu, kCharacterSelection, kGame, kEndOfRun});
   EXPECT_EQ(expected.size(), 13u * 6u);
   EXPECT_EQ(pty.read(expected.size() + 1, 500ms), expected);
+}
+
+// R on the pause overlay asks for the main menu and for play to resume in the
+// same frame: whichever machine changes first, the main menu's lights are the
+// last ones the cabinet gets, with no game lights after them.
+TEST(ArcadeLights, ResetFromThePauseEndsOnTheMainMenuLights) {
+  using namespace arduino::messages;
+  for (const FirstMachine first : {FirstMachine::Screens, FirstMachine::Play}) {
+    SCOPED_TRACE(first == FirstMachine::Screens ? "screens change first" : "play changes first");
+    Pty pty;
+    Cabinet cabinet(pty.name(), first);
+    auto& h = cabinet.h;
+    h.frames(1);
+    h.go_to(AppStates::MainMenu);
+    h.go_to(AppStates::Game);
+    h.go_to(GameStates::Paused);
+    ASSERT_EQ(pty.read(4 * 6, 500ms), bytes({kMainMenu, kMainMenu, kGame, kPause}));
+
+    h.world().resource_mut<engine::ecs::NextState<AppStates>>().set(AppStates::MainMenu);
+    h.world().resource_mut<engine::ecs::NextState<GameStates>>().set(GameStates::Playing);
+    h.frames(3);
+    ASSERT_EQ(h.state<AppStates>(), AppStates::MainMenu);
+    ASSERT_EQ(h.state<GameStates>(), GameStates::Playing);
+    // Play first: the game resumes for a moment, then the screen changes.
+    const Bytes expected = first == FirstMachine::Screens ? bytes({kMainMenu}) : bytes({kGame, kMainMenu});
+    EXPECT_EQ(pty.read(3 * 6, 300ms), expected);
+  }
 }
 
 TEST(ArcadeLights, JoinMessagesOnlyOnTheSelectionScreen) {

@@ -155,7 +155,10 @@ void ArcadeArduinoPlugin::build(engine::app::App& app) {
                       .run_if(in_state(AppStates::CharacterSelection)));
   app.add_systems(OnEnter(AppStates::Game), system(enter_game_button_leds_system, "enter_game_button_leds_system"));
   app.add_systems(OnEnter(GameStates::Paused), system(enter_pause_button_leds_system, "enter_pause_button_leds_system"));
-  app.add_systems(OnExit(GameStates::Paused), system(enter_game_button_leds_system, "enter_game_button_leds_system"));
+  // Leaving the pause for the main menu (R on the pause overlay) changes both
+  // states in one frame; the game's lights would then outlast the main menu's.
+  app.add_systems(OnExit(GameStates::Paused), system(enter_game_button_leds_system, "enter_game_button_leds_system")
+                                                  .run_if(in_state(AppStates::Game)));
   app.add_systems(OnEnter(AppStates::Victory),
                   system(enter_victory_button_leds_system, "enter_victory_button_leds_system"));
   app.add_systems(OnEnter(AppStates::GameOver),

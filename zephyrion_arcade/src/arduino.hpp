@@ -13,9 +13,12 @@
 //   entering CharacterSelection       character selection 02 00 00 00 00 FF
 //   player one joins                  first player        00 00 02 00 02 FF
 //   player two joins                  second player       00 00 00 00 02 FF
-//   entering Game, leaving Paused     game                00 00 00 00 01 FF
+//   entering Game, resuming play      game                00 00 00 00 01 FF
 //   entering Paused                   pause               00 02 00 02 02 FF
 //   entering GameOver or Victory      end of run          00 02 00 02 00 FF
+//
+// Leaving Paused sends the game's message only while the game goes on: after
+// any change of screen the last message sent is the new screen's.
 #pragma once
 
 #include <array>

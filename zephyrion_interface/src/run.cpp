@@ -1,7 +1,8 @@
 #include "zephyrion_interface/src/run.hpp"
 
+#include <array>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <stdexcept>
 #include <utility>
@@ -13,10 +14,8 @@ namespace zephyrion_interface::run {
 namespace {
 
 std::string movement_line(std::string_view label, const Timer& timer) {
-  char numbers[64];
-  std::snprintf(numbers, sizeof numbers, "%.1f/%.1f", engine::time::to_seconds(timer.elapsed()),
-                engine::time::to_seconds(timer.duration()));
-  return std::string(label) + numbers;
+  return std::string(label) + format_fixed(shown_seconds(timer.elapsed()), 1) + "/" +
+         format_fixed(shown_seconds(timer.duration()), 1);
 }
 
 std::optional<std::chrono::nanoseconds> fade(const std::optional<float>& seconds) {
@@ -26,6 +25,26 @@ std::optional<std::chrono::nanoseconds> fade(const std::optional<float>& seconds
 }
 
 }  // namespace
+
+// The float matters for the rounding: 150 ms is 0.15000000596f, shown as 0.2,
+// where the double nearest 0.15 lies just below it and would be shown as 0.1.
+float shown_seconds(std::chrono::nanoseconds duration) noexcept {
+  const auto whole = std::chrono::duration_cast<std::chrono::seconds>(duration);
+  return static_cast<float>(whole.count()) + static_cast<float>((duration - whole).count()) / 1'000'000'000.0f;
+}
+
+std::string format_fixed(float value, int decimals) {
+  if (!std::isfinite(value)) return "0";
+  // to_chars prints the float's exact value correctly rounded, ties to even.
+  std::array<char, 64> buffer{};
+  const auto [end, ec] =
+      std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, decimals);
+  if (ec != std::errc{}) return "0";
+  std::string out(buffer.data(), end);
+  // "-0" is what a tiny negative rounds to; nothing shown is below 0.
+  if (out.front() == '-' && out.find_first_not_of("-0.") == std::string::npos) out.erase(0, 1);
+  return out;
+}
 
 std::string TutorialLesson::get_name() const {
   switch (kind.index()) {
@@ -140,6 +159,16 @@ void CurrentRunProgressResource::cycle_level() {
   spdlog::info("Level cycled");
 }
 
+void CurrentRunProgressResource::start_next_level(engine::ecs::EventWriter<CyclePhaseEvent>& cycle_phase_events,
+                                                  engine::ecs::EventWriter<audio::ChangeBackgroundMusicEvent>& music) {
+  cycle_level();
+  // Calling cycle_level once more after an empty level, as a single step,
+  // would leave the level after it current without a phase, and the next
+  // tick would cycle that level out unplayed.
+  while (current_level && current_level->cycle_phase(cycle_phase_events)) cycle_level();
+  if (current_level) current_level->init_phase(music);
+}
+
 }  // namespace zephyrion_interface::run
 
 std::optional<std::string> engine::ron::Record<zephyrion_interface::run::FloatRange>::validate(const T& range) {
@@ -158,10 +187,5 @@ std::optional<std::string> engine::ron::Record<zephyrion_interface::run::BGMusic
       if (auto problem = zephyrion_interface::run::fade_problem(*fade)) return problem;
     }
   }
-  return std::nullopt;
-}
-
-std::optional<std::string> engine::ron::Record<zephyrion_interface::run::LevelData>::validate(const T& level) {
-  if (level.phases.empty()) return "the level \"" + level.name + "\" has no phases";
   return std::nullopt;
 }

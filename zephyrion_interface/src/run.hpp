@@ -16,9 +16,10 @@
 //             | Tutorial(tutorial_lesson: Movement(up_timer: <timer>, ...))
 //   <timer>: engine/ron/time.hpp.
 //
-// The readers refuse, besides malformed text: a level without phases, a music
-// fade that is negative or not finite, and a lesson spawn range that is empty
-// or not finite; each would stop or stall a run later.
+// The readers refuse, besides malformed text: a music fade that is negative or
+// not finite, and a lesson spawn range that is empty or not finite; each would
+// stop or stall a run later. A level with an empty `phases` list is read: a run
+// passes over it (see the run tick).
 //
 // `RunEndEvent` announces the end of a run; it is sent while the application
 // state is still `Game`, and the change to `GameOver` or `Victory` follows at
@@ -26,6 +27,7 @@
 // phase is cycled (the HUD shows the new phase's intro text).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -118,6 +120,14 @@ struct AbilitySlotTwoLesson {
   friend bool operator==(const AbilitySlotTwoLesson&, const AbilitySlotTwoLesson&) = default;
 };
 
+// Seconds as the HUD shows them: whole seconds plus nanoseconds / 1e9, in
+// 32-bit floats.
+float shown_seconds(std::chrono::nanoseconds duration) noexcept;
+// `value` with `decimals` decimals, rounded to nearest from its exact value, an
+// exact half to the even neighbour (0.15f, just above 0.15, gives "0.2";
+// 0.45f, just below, "0.4"; 1.25f gives "1.2"). Not finite: "0".
+std::string format_fixed(float value, int decimals);
+
 // One line of a lesson's progress, and whether that part is done.
 struct ProgressLine {
   std::string text;
@@ -135,10 +145,11 @@ struct TutorialLesson {
 
   // "Movement", "Ability Slot One" or "Ability Slot Two".
   std::string get_name() const;
-  // Movement: eight lines "Up: 0.3/0.5" (elapsed/duration, one decimal), in the
-  // order up, down, left, right, up-left, up-right, down-left, down-right, done
-  // when the timer finished. Slot one: "Destroy drones: 3", "Protect haulers: 1";
-  // slot two: "Destroy drones: 3"; done when the count is 0.
+  // Movement: eight lines "Up: 0.3/0.5" (elapsed/duration in `shown_seconds`,
+  // `format_fixed` with one decimal), in the order up, down, left, right,
+  // up-left, up-right, down-left, down-right, done when the timer finished.
+  // Slot one: "Destroy drones: 3", "Protect haulers: 1"; slot two: "Destroy
+  // drones: 3"; done when the count is 0.
   std::vector<ProgressLine> get_progress_lines() const;
 
   friend bool operator==(const TutorialLesson&, const TutorialLesson&) = default;
@@ -263,6 +274,13 @@ struct CurrentRunProgressResource {
   // Moves the current level (if any) to the completed ones and makes the next
   // queued level current; logs "Level cycled" in every case.
   void cycle_level();
+  // Ends the current level and starts the next: `cycle_level`, then the new
+  // level's `cycle_phase` and `init_phase`. A level whose phases are used up
+  // at once (an empty `phases` list) is cycled out in the same call, so the
+  // first phase of the next level with phases is current afterwards, or no
+  // level is left.
+  void start_next_level(engine::ecs::EventWriter<CyclePhaseEvent>& cycle_phase_events,
+                        engine::ecs::EventWriter<audio::ChangeBackgroundMusicEvent>& music);
 };
 
 // Why a music fade in seconds cannot become a duration, or nothing.
@@ -412,7 +430,6 @@ struct engine::ron::Record<zephyrion_interface::run::LevelData> {
       field("objective", &T::objective),
       field("name", &T::name),
   };
-  static std::optional<std::string> validate(const T& level);
 };
 
 template <>

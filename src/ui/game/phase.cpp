@@ -1,8 +1,5 @@
 #include "src/ui/game/phase.hpp"
 
-#include <array>
-#include <charconv>
-#include <cmath>
 #include <variant>
 
 #include "engine/ui/style.hpp"
@@ -19,27 +16,11 @@ const Color kBossTrack = Color::srgb(1.0f, 0.0f, 0.0f, 0.05f);
 const Color kBossFill = Color::srgb(1.0f, 0.0f, 0.0f, 0.75f);
 constexpr Color kDone = Color::linear(0.0f, 1.0f, 0.0f, 1.0f);
 
-float seconds(engine::time::Duration d) {
-  const auto whole = std::chrono::duration_cast<std::chrono::seconds>(d);
-  return static_cast<float>(whole.count()) + static_cast<float>((d - whole).count()) / 1'000'000'000.0f;
-}
-
 }  // namespace
 
-std::string format_fixed(float value, int decimals) {
-  if (!std::isfinite(value)) return "0";
-  std::array<char, 64> buffer{};
-  const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                       std::chars_format::fixed, decimals);
-  if (ec != std::errc{}) return "0";
-  std::string out(buffer.data(), end);
-  // "-0" is what a tiny negative rounds to; nothing shown here is below 0.
-  if (out.front() == '-' && out.find_first_not_of("-0.") == std::string::npos) out.erase(0, 1);
-  return out;
-}
-
 std::string time_left_text(const engine::time::Timer& phase_timer) {
-  return format_fixed(seconds(phase_timer.duration()) - seconds(phase_timer.elapsed()), 0);
+  using zephyrion_interface::run::shown_seconds;
+  return format_fixed(shown_seconds(phase_timer.duration()) - shown_seconds(phase_timer.elapsed()), 0);
 }
 
 void spawn_bar(engine::ecs::ChildBuilder& parent, Color track, Color fill, float percent) {

@@ -29,8 +29,7 @@ namespace zephyrion::ui::game {
 inline constexpr float kTutorialRowFontSize = 24.0f;
 inline constexpr float kTutorialRowHeight = 30.0f;
 
-// `value` with `decimals` decimals, rounded to nearest, ties to even.
-std::string format_fixed(float value, int decimals);
+using zephyrion_interface::run::format_fixed;
 
 // The seconds left on a phase timer, as shown.
 std::string time_left_text(const engine::time::Timer& phase_timer);

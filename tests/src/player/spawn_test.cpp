@@ -210,19 +210,24 @@ TEST(PlayerInputDevices, AGamepadPlayerAnswersOnlyToItsPad) {
   EXPECT_TRUE(game.h.world().get<PlayerActionState>(ship).pressed(PlayerAction::MoveRight));
 }
 
-TEST(PlayerInputDevices, AnUnpluggedPadIdlesItsShipAndAPadPluggedBackResumes) {
+TEST(PlayerInputDevices, AnUnpluggedPadIdlesItsShipUntilThatPadIsPluggedBack) {
+  using engine::input::GamepadIdentity;
+  const GamepadIdentity own{"03000000de280000ff11000001000000", "A1"};
   PlayerGame game({joined(CharacterType::Captain), joined(CharacterType::Juggernaut, PlayerInput::gamepad(1))});
+  auto& devices = game.h.devices();
+  devices.connect_gamepad(GamepadId{1}, own);
   game.enter_game();
   const Entity pad_ship = game.ships()[1];
   auto& w = game.h.world();
+  const auto bound = [&] { return w.get<InputMap<PlayerAction>>(pad_ship).gamepad(); };
   const GamepadButton right(GamepadButtonType::DPadRight);
   const GamepadButton fire(GamepadButtonType::South);
-  game.h.devices().press_gamepad_button(GamepadId{1}, right);
-  game.h.devices().press_gamepad_button(GamepadId{1}, fire);
+  devices.press_gamepad_button(GamepadId{1}, right);
+  devices.press_gamepad_button(GamepadId{1}, fire);
   game.h.frames(5);
   EXPECT_GT(w.get<Velocity>(pad_ship).linvel.x, 0.0f);
 
-  game.h.devices().disconnect_gamepad(GamepadId{1});
+  devices.disconnect_gamepad(GamepadId{1});
   game.h.frames(1);
   const auto& actions = w.get<PlayerActionState>(pad_ship);
   EXPECT_FALSE(actions.pressed(PlayerAction::MoveRight)) << "nothing stays held";
@@ -230,12 +235,35 @@ TEST(PlayerInputDevices, AnUnpluggedPadIdlesItsShipAndAPadPluggedBackResumes) {
   game.h.frames(40);
   EXPECT_LE(std::abs(w.get<Velocity>(pad_ship).linvel.x), 10.0f) << "the ship came (nearly) to rest";
 
-  // The pad comes back under a new id.
-  game.h.devices().connect_gamepad(GamepadId{4});
+  // Pads that are not the lost one come and are pressed: none of them flies
+  // the ship, whether another model, the same model with another serial, or
+  // a pad connected without an identity.
+  struct Stranger {
+    const char* what;
+    GamepadId pad;
+    GamepadIdentity identity;
+  };
+  const Stranger strangers[] = {
+      {"another model", GamepadId{2}, {"030000005e0400008e02000014010000", "A1"}},
+      {"same model, another serial", GamepadId{3}, {own.guid, "B7"}},
+      {"no identity", GamepadId{5}, {}},
+  };
+  for (const Stranger& stranger : strangers) {
+    SCOPED_TRACE(stranger.what);
+    devices.connect_gamepad(stranger.pad, stranger.identity);
+    devices.press_gamepad_button(stranger.pad, right);
+    game.h.frames(3);
+    EXPECT_EQ(bound(), GamepadId{1});
+    EXPECT_FALSE(w.get<PlayerActionState>(pad_ship).pressed(PlayerAction::MoveRight));
+    EXPECT_LE(std::abs(w.get<Velocity>(pad_ship).linvel.x), 10.0f);
+  }
+
+  // The pad comes back under a new id (SDL gives it a new instance id).
+  devices.connect_gamepad(GamepadId{4}, own);
   game.h.frames(1);
-  EXPECT_EQ(w.get<InputMap<PlayerAction>>(pad_ship).gamepad(), GamepadId{4});
+  EXPECT_EQ(bound(), GamepadId{4});
   EXPECT_EQ(w.get<InputMap<PlayerAction>>(game.ships()[0]).gamepad(), std::nullopt) << "the keyboard ship is untouched";
-  game.h.devices().press_gamepad_button(GamepadId{4}, right);
+  devices.press_gamepad_button(GamepadId{4}, right);
   game.h.frames(3);
   EXPECT_GT(w.get<Velocity>(pad_ship).linvel.x, 0.0f);
 }

@@ -225,6 +225,14 @@ TEST(LevelsText, OptionalFieldsLeftOutOrNoneAreTheSame) {
   EXPECT_EQ(left_out->levels_data.at("l").objective, std::nullopt);
 }
 
+TEST(LevelsText, AnEmptyPhasesListGivesALevelWithoutPhases) {
+  auto parsed = parse_levels(levels_text(""));
+  ASSERT_TRUE(parsed) << parsed.error();
+  EXPECT_EQ(parsed->levels_data.at("l").name, "L");
+  EXPECT_TRUE(parsed->levels_data.at("l").phases.empty());
+  EXPECT_FALSE(parse_levels("(levels_data: {\"l\": (name: \"L\")})")) << "the list itself is still required";
+}
+
 TEST(LevelsText, ALaterLevelKeyReplacesAnEarlierOne) {
   auto parsed = parse_levels("(levels_data: {\"l\": (name: \"First\", phases: [" + break_phase() +
                              "]), \"l\": (name: \"Second\", phases: [" + break_phase() + "])})");
@@ -242,7 +250,6 @@ TEST(LevelsText, RefusesBrokenLevels) {
   };
   const Case cases[] = {
       {"no name", "(levels_data: {\"l\": (phases: [" + break_phase() + "])})", "name"},
-      {"no phases", levels_text(""), "has no phases"},
       {"intro text twice", levels_text(break_phase(", intro_text: None, intro_text: None")), "intro_text"},
       {"unknown phase kind", levels_text("(phase_type: Pause(phase_timer: " + fresh_timer(1) + "))"), "Pause"},
       {"boss without spawn timer",

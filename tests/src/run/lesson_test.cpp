@@ -251,18 +251,28 @@ INSTANTIATE_TEST_SUITE_P(NoneOrTwo, LessonWithPlayers, ::testing::Values(0, 2));
 TEST(TutorialLesson, NamesAndProgressLines) {
   rn::MovementLesson moving = movement(500ms);
   moving.up_timer.tick(300ms);
+  // Seconds are 32-bit floats rounded from their exact value: 0.15f lies just
+  // above 0.15 and 0.45f just below 0.45; 0.25f is an exact half (to even).
+  moving.down_timer.tick(150ms);
+  moving.left_timer.tick(450ms);
+  moving.right_timer.tick(250ms);
+  moving.up_left_timer.tick(350ms);
   moving.down_right_timer.tick(600ms);
   const rn::TutorialLesson lesson(moving);
   EXPECT_EQ(lesson.get_name(), "Movement");
   EXPECT_EQ(lesson.get_progress_lines(),
             (std::vector<rn::ProgressLine>{{"Up: 0.3/0.5", false},
-                                           {"Down: 0.0/0.5", false},
-                                           {"Left: 0.0/0.5", false},
-                                           {"Right: 0.0/0.5", false},
-                                           {"Up+Left: 0.0/0.5", false},
+                                           {"Down: 0.2/0.5", false},
+                                           {"Left: 0.4/0.5", false},
+                                           {"Right: 0.2/0.5", false},
+                                           {"Up+Left: 0.3/0.5", false},
                                            {"Up+Right: 0.0/0.5", false},
                                            {"Down+Left: 0.0/0.5", false},
                                            {"Down+Right: 0.5/0.5", true}}));
+  rn::MovementLesson long_lesson = movement(std::chrono::seconds(3) + 150ms);
+  long_lesson.up_timer.tick(std::chrono::seconds(2) + 450ms);
+  EXPECT_EQ(rn::TutorialLesson(long_lesson).get_progress_lines()[0], (rn::ProgressLine{"Up: 2.5/3.2", false}))
+      << "whole seconds plus a fraction: 2.45f and 3.15f both lie just above";
   rn::AbilitySlotOneLesson one = slot_one();
   EXPECT_EQ(rn::TutorialLesson(one).get_name(), "Ability Slot One");
   EXPECT_EQ(rn::TutorialLesson(one).get_progress_lines(),

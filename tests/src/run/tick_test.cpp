@@ -3,6 +3,9 @@
 // no level is left.
 
 #include <chrono>
+#include <string>
+#include <utility>
+#include <vector>
 #include <variant>
 
 #include <gtest/gtest.h>
@@ -175,6 +178,59 @@ TEST(RunTick, LevelsFollowEachOtherAndVictoryComesTwoFramesAfterTheLastPhase) {
   EXPECT_FALSE(run.progress().current_level.has_value());
   EXPECT_TRUE(run.take<rn::RunEndEvent>().empty());
   run.frames(1);  // N+2: victory
+  EXPECT_EQ(run.take<rn::RunEndEvent>(), (std::vector<rn::RunEndEvent>{{rn::RunOutcomeType::Victory}}));
+  EXPECT_TRUE(run.headless().frames_until([&] { return run.app_state() == AppStates::Victory; }, 2));
+}
+
+// Levels whose phases list is empty, read from the texts: the run passes over
+// each and plays the levels between them in full.
+TEST(RunTick, LevelsWithoutPhasesArePassedOverAndTheOthersPlayInFull) {
+  static const std::string break_of_300ms =
+      "(phase_type: Break(phase_timer: (stopwatch: (elapsed: (secs: 0, nanos: 0), paused: false), duration: (secs: 0,"
+      " nanos: 300000000), mode: Once, finished: false, times_finished_this_tick: 0)))";
+  static const std::string levels = "(levels_data: {\"first\": (name: \"First\", phases: []), \"played\": (name: "
+                                    "\"Played\", phases: [" + break_of_300ms + ", " + break_of_300ms +
+                                    "]), \"between\": (name: \"Between\", phases: []), \"again\": (name: \"Again\","
+                                    " phases: []), \"last\": (name: \"Last\", phases: [" + break_of_300ms + "])})";
+  static const std::string runs = "(runs: {\"test_run\": [\"first\", \"played\", \"between\", \"again\", \"last\"]})";
+  RunTexts texts = built_in_run_texts();
+  texts.levels = levels;
+  texts.runs = runs;
+  RunApp run(texts);
+  run.add_play();
+  run.start_built_in();  // the frame that entered Game ticked the first break once
+  ASSERT_EQ(run.app_state(), AppStates::Game);
+  ASSERT_EQ(run.ships().size(), 1u);
+  ASSERT_TRUE(run.progress().current_level.has_value());
+  EXPECT_EQ(run.level().name, "Played");
+  ASSERT_TRUE(run.level().current_phase.has_value());
+  EXPECT_EQ(std::get<rn::BreakPhase>(run.level().current_phase->phase_type.kind).phase_timer.elapsed(), 100ms);
+  EXPECT_EQ(run.take<rn::CyclePhaseEvent>().size(), 2u) << "the empty level's and the first break's";
+
+  // Each level is played as long as its phases last: "Played" two breaks, a
+  // frame to cycle it, then "Last" one break and a frame to cycle it.
+  std::vector<std::pair<std::string, int>> frames_per_level;
+  int frames = 1;
+  for (int frame = 0; frame < 50 && run.progress().current_level; ++frame) {
+    const std::string name = run.level().name;
+    run.frames(1);
+    ++frames;
+    if (!run.progress().current_level || run.level().name != name) {
+      frames_per_level.emplace_back(name, frames);
+      frames = 0;
+    }
+  }
+  EXPECT_EQ(frames_per_level, (std::vector<std::pair<std::string, int>>{{"Played", 7}, {"Last", 4}}));
+  std::vector<std::string> completed;
+  for (const rn::Level& level : run.progress().completed_levels) {
+    completed.push_back(level.name);
+    EXPECT_TRUE(level.queued_phases.empty()) << level.name << " was played to its end";
+  }
+  EXPECT_EQ(completed, (std::vector<std::string>{"First", "Played", "Between", "Again", "Last"}));
+  EXPECT_EQ(run.progress().completed_levels[1].completed_phases.size(), 2u);
+  EXPECT_EQ(run.progress().completed_levels[4].completed_phases.size(), 1u);
+  EXPECT_TRUE(run.take<rn::RunEndEvent>().empty());
+  run.frames(1);
   EXPECT_EQ(run.take<rn::RunEndEvent>(), (std::vector<rn::RunEndEvent>{{rn::RunOutcomeType::Victory}}));
   EXPECT_TRUE(run.headless().frames_until([&] { return run.app_state() == AppStates::Victory; }, 2));
 }

@@ -223,7 +223,8 @@ TEST(PhaseNumbers, RoundToNearestWithHalvesToEven) {
     const char* text;
   };
   const Case cases[] = {{12.4f, 0, "12"}, {0.5f, 0, "0"},   {1.5f, 0, "2"},   {2.5f, 0, "2"},
-                        {1.25f, 1, "1.2"}, {3.0f, 1, "3.0"}, {0.05f, 1, "0.1"}, {-0.0f, 0, "0"}};
+                        {1.25f, 1, "1.2"}, {3.0f, 1, "3.0"}, {0.05f, 1, "0.1"}, {-0.0f, 0, "0"},
+                        {0.15f, 1, "0.2"}, {0.45f, 1, "0.4"}, {0.25f, 1, "0.2"}, {0.35f, 1, "0.3"}};
   for (const Case& c : cases) EXPECT_EQ(game::format_fixed(c.value, c.decimals), c.text) << c.value;
 }
 
