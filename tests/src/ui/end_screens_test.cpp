@@ -256,6 +256,7 @@ TEST(EndScreenRender, EveryKindOfKillStaysClearOfTheRestartPrompt) {
     h.go_to(AppStates::GameOver);
     h.frames(2);  // the pictures' and the text's sizes reach the layout
     const engine::render::ImageData shot = engine::render::read_framebuffer_rgba8({kWidth, kHeight});
+    // To look at the screen: ZEPHYRION_END_SCREEN_PNG=<file.png> in the environment writes the frame there.
     if (const char* out = std::getenv("ZEPHYRION_END_SCREEN_PNG")) testing::write_png(out, shot);
 
     const auto screen = screen_app.roots<zephyrion_interface::states::GameOverCleanup>();
