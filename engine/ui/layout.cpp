@@ -176,6 +176,11 @@ struct LayoutEngine::Item {
   float min_main = 0.0f, max_main = kInf, min_cross = 0.0f, max_cross = kInf;
   OptF def_main, def_cross;
   bool stretched_definite = false;
+  // The automatic minimum main size is worked out only when a line overflows
+  // (it cannot matter otherwise): what measuring the content needs is kept.
+  bool min_pending = false;
+  OptF cross_known;
+  Size room{};
   float base = 0.0f, hypo = 0.0f, target = 0.0f, cross = 0.0f;
   bool frozen = false;
   float violation = 0.0f;
@@ -233,9 +238,13 @@ class FlexPass {
   using Item = LayoutEngine::Item;
   using Line = LayoutEngine::Line;
 
-  Size compute(NodeId id, MaybeSize known, Size avail, MaybeSize pc, Mode mode, Vec2 origin) {
+  // With `content_height`, the node's own height is left out: the height its
+  // content takes (at the width it gets), as its automatic minimum needs.
+  Size compute(NodeId id, MaybeSize known, Size avail, MaybeSize pc, Mode mode, Vec2 origin,
+               bool content_height = false) {
     const Style& s = tree_.style(id);
-    const Box b = resolve_box(s, pc, window_);
+    Box b = resolve_box(s, pc, window_);
+    if (content_height) b.style_h.reset();
     const MaybeSize k = fill_known(b, known);
     if (mode == Mode::Measure && k.w && k.h) return {*k.w, *k.h};
 
@@ -354,7 +363,13 @@ class FlexPass {
     auto main_of = [row](Size s) { return row ? s.width : s.height; };
     auto cross_of = [row](Size s) { return row ? s.height : s.width; };
     auto make_size = [row](float main, float cross) { return row ? Size{main, cross} : Size{cross, main}; };
-    auto make_maybe = [row](OptF main, OptF cross) { return row ? MaybeSize{main, cross} : MaybeSize{cross, main}; };
+    // Only engaged values are read, so no empty optional's storage is ever copied.
+    auto make_maybe = [row](OptF main, OptF cross) {
+      MaybeSize m;
+      if (main) (row ? m.w : m.h) = *main;
+      if (cross) (row ? m.h : m.w) = *cross;
+      return m;
+    };
 
     // 1. Collect the in-flow items and their hypothetical main sizes.
     const std::size_t ib = e_.items_.size();
@@ -395,28 +410,32 @@ class FlexPass {
       it.def_main = row ? known.w : known.h;
       if (it.stretched_definite) it.def_cross = stretched;
 
+      it.cross_known = cross_known;
+      it.room = make_size(std::max(0.0f, main_avail - it.main_margins()),
+                          std::max(0.0f, cross_avail - it.cross_margins()));
+
       const OptF basis = resolve_size(s.flex_basis, inner_main_known, window_);
       if (basis) {
         it.base = *basis;
       } else if (it.def_main) {
         it.base = *it.def_main;
       } else {
-        const Size sz = compute(c, make_maybe(std::nullopt, cross_known),
-                                make_size(std::max(0.0f, main_avail - it.main_margins()),
-                                          std::max(0.0f, cross_avail - it.cross_margins())),
-                                pc, Mode::Measure, Vec2{});
-        it.base = main_of(sz);
+        it.base = main_of(compute(c, make_maybe(std::nullopt, cross_known), it.room, pc, Mode::Measure, Vec2{}));
       }
 
-      // Automatic minimum main size: a text in a row keeps its longest word;
-      // a node with an aspect ratio (its own, or a childless image's) and a
-      // definite cross size keeps the main size that ratio gives, so shrinking
-      // never distorts it. Everything else may shrink to its padding.
+      // Automatic minimum main size (a flex item's overflow is always
+      // visible here): the item does not shrink below its content, or below
+      // its width / height when that is smaller. A node with an aspect ratio
+      // (its own, or a childless image's) and a definite cross size keeps the
+      // main size that ratio gives, so shrinking never distorts it. Only an
+      // overflowing line can push an item down to this minimum, and the base
+      // size of an item without a flex basis is never below it, so it is
+      // worked out when a line overflows (`min_pending`), except where it
+      // costs nothing or a flex basis may start the item below it.
       const bool min_is_auto = row ? s.min_width.is_auto() : s.min_height.is_auto();
       const bool main_is_auto = row ? s.width.is_auto() : s.height.is_auto();
       const bool childless = tree_.first_child(c) == kNoNode;
       if (min_is_auto) {
-        float auto_min = 0.0f;
         OptF ratio = b.aspect;
         if (!ratio && childless && tree_.content(c) == ContentKind::Image) {
           const Size natural = tree_.image_size(c);
@@ -424,19 +443,25 @@ class FlexPass {
             ratio = natural.width / natural.height;
           }
         }
-        if (row && childless && tree_.content(c) == ContentKind::Text && text_ != nullptr) {
-          auto_min = finite_or_zero(text_->measure(c, 0.0f).width) + b.pb_w();
-          if (it.def_main) auto_min = std::min(auto_min, *it.def_main);
-        } else if (ratio && main_is_auto && it.def_cross) {
+        if (ratio && main_is_auto && it.def_cross) {
           const float pb_main = row ? b.pb_w() : b.pb_h();
           const float pb_cross = row ? b.pb_h() : b.pb_w();
           // Style ratios are of the border box; an image's natural ratio is of its content box.
-          auto_min = b.aspect ? (row ? *it.def_cross * *ratio : *it.def_cross / *ratio)
-                              : (row ? std::max(0.0f, *it.def_cross - pb_cross) * *ratio
-                                     : std::max(0.0f, *it.def_cross - pb_cross) / *ratio) +
-                                    pb_main;
+          const float auto_min = b.aspect ? (row ? *it.def_cross * *ratio : *it.def_cross / *ratio)
+                                          : (row ? std::max(0.0f, *it.def_cross - pb_cross) * *ratio
+                                                 : std::max(0.0f, *it.def_cross - pb_cross) / *ratio) +
+                                                pb_main;
+          it.min_main = std::max(it.min_main, std::min(auto_min, it.max_main));
+        } else if (childless && tree_.content(c) == ContentKind::None) {
+          // Nothing inside: the padding is the minimum already.
+        } else if (!row && !basis && !it.def_main) {
+          // A column measured its content's height as the base size.
+          it.min_main = std::max(it.min_main, std::min(it.base, it.max_main));
+        } else if (basis) {
+          apply_auto_min(it, row, pc);
+        } else {
+          it.min_pending = true;
         }
-        it.min_main = std::max(it.min_main, std::min(auto_min, it.max_main));
       }
       it.hypo = clampf(it.base, it.min_main, it.max_main);
       e_.items_.push_back(it);
@@ -471,17 +496,26 @@ class FlexPass {
     if (inner_main_known) {
       inner_main = *inner_main_known;
     } else {
+      // As wide (high) as the items want, at most the room on offer, but at
+      // least what the items cannot shrink below.
       for (std::size_t l = 0; l < nl; ++l) {
+        const Line line = line_at(l);
         float sum = 0.0f;
-        for (std::size_t i = line_at(l).begin; i < line_at(l).end; ++i) sum += item(i).hypo + item(i).main_margins();
-        inner_main = std::max(inner_main, sum);
+        for (std::size_t i = line.begin; i < line.end; ++i) sum += item(i).hypo + item(i).main_margins();
+        float least = 0.0f;
+        if (sum > main_avail + kEpsilon) {
+          for (std::size_t i = line.begin; i < line.end; ++i) {
+            resolve_auto_min(ib + i, row, pc);
+            least += item(i).min_main + item(i).main_margins();
+          }
+        }
+        inner_main = std::max(inner_main, std::min(sum, std::max(main_avail, least)));
       }
-      inner_main = std::min(inner_main, main_avail);
       inner_main = clampf(inner_main, min_inner_main, max_inner_main);
     }
 
     // 4. Resolve the flexible lengths, line by line.
-    for (std::size_t l = 0; l < nl; ++l) resolve_flexible(ib, line_at(l).begin, line_at(l).end, inner_main);
+    for (std::size_t l = 0; l < nl; ++l) resolve_flexible(ib, line_at(l).begin, line_at(l).end, inner_main, row, pc);
 
     // 5. Cross sizes of the items.
     for (std::size_t i = 0; i < n; ++i) {
@@ -584,14 +618,74 @@ class FlexPass {
     return result;
   }
 
+  // The content-based minimum main size of an item: the narrowest its
+  // content can be laid out in a row, the height its content takes in a
+  // column; no more than its own width / height if that is set. Raises
+  // `min_main` to it (within `max_main`); the hypothetical size follows.
+  void apply_auto_min(Item& it, bool row, MaybeSize pc) {
+    float content = 0.0f;
+    if (row) {
+      content = min_content_width(it.id, it.box, it.def_cross, depth_);
+    } else {
+      const MaybeSize known{it.cross_known, std::nullopt};
+      content = compute(it.id, known, it.room, pc, Mode::Measure, Vec2{}, true).height;
+    }
+    if (const OptF specified = row ? it.box.style_w : it.box.style_h) content = std::min(content, *specified);
+    it.min_main = std::max(it.min_main, std::min(content, it.max_main));
+    it.hypo = clampf(it.base, it.min_main, it.max_main);
+  }
+
+  // By index: measuring may grow the item stack.
+  void resolve_auto_min(std::size_t index, bool row, MaybeSize pc) {
+    if (!e_.items_[index].min_pending) return;
+    Item it = e_.items_[index];
+    it.min_pending = false;
+    apply_auto_min(it, row, pc);
+    e_.items_[index] = it;
+  }
+
+  // The min-content width of a node's border box, its own width left out: a
+  // text's longest word, an image's width (from `height` through its ratio
+  // when that is known), a row's items side by side, a column's (or a
+  // wrapping row's) widest item. Percentages of the unknown width count as
+  // automatic.
+  float min_content_width(NodeId id, const Box& b, OptF height, std::size_t depth) {
+    if (tree_.first_child(id) == kNoNode || depth + 1 >= kMaxDepth) {
+      Box own = b;
+      own.min_w = b.pb_w();
+      own.max_w = kInf;
+      return leaf(id, own, MaybeSize{std::nullopt, height}, Size{0.0f, kInf}).width;
+    }
+    const Style& s = tree_.style(id);
+    const bool side_by_side = (s.flex_direction == FlexDirection::Row || s.flex_direction == FlexDirection::RowReverse) &&
+                              s.flex_wrap == FlexWrap::NoWrap;
+    float sum = 0.0f;
+    float widest = 0.0f;
+    for (NodeId c = tree_.first_child(id); c != kNoNode; c = tree_.next_sibling(c)) {
+      const Style& cs = tree_.style(c);
+      if (cs.display == Display::None || cs.position_type == PositionType::Absolute) continue;
+      const Box cb = resolve_box(cs, MaybeSize{}, window_);
+      const MaybeSize k = fill_known(cb, {});
+      const float w = k.w ? *k.w : clampf(min_content_width(c, cb, k.h, depth + 1), cb.min_w, cb.max_w);
+      const float outer = w + cb.margin[kLeft] + cb.margin[kRight];
+      sum += outer;
+      widest = std::max(widest, outer);
+    }
+    return (side_by_side ? sum : widest) + b.pb_w();
+  }
+
   // The flexible-length resolution of one line: grow or shrink the items'
   // hypothetical sizes towards the container's inner main size, freezing
   // items that hit their min or max until the sizes settle.
-  void resolve_flexible(std::size_t ib, std::size_t begin, std::size_t end, float inner_main) {
+  void resolve_flexible(std::size_t ib, std::size_t begin, std::size_t end, float inner_main, bool row,
+                        MaybeSize pc) {
     auto item = [this, ib](std::size_t i) -> Item& { return e_.items_[ib + i]; };
     float hypo_sum = 0.0f;
     for (std::size_t i = begin; i < end; ++i) hypo_sum += item(i).hypo + item(i).main_margins();
     const bool grow = hypo_sum < inner_main;
+    if (hypo_sum > inner_main + kEpsilon) {
+      for (std::size_t i = begin; i < end; ++i) resolve_auto_min(ib + i, row, pc);
+    }
 
     for (std::size_t i = begin; i < end; ++i) {
       Item& it = item(i);

@@ -22,11 +22,18 @@
 // - Flex base size: flex_basis if definite, else the main size, else the
 //   content's size. Free space is shared by flex_grow, overflow taken back in
 //   proportion to flex_shrink x base size, respecting min and max (the usual
-//   freeze loop). The automatic minimum main size is the padding, except: a
-//   text node in a row does not shrink below its longest word, and a node
-//   with an aspect ratio (its style's, or a childless image's own) whose
-//   cross size is definite does not shrink below the main size the ratio
-//   gives; such items overflow instead of losing their shape.
+//   freeze loop).
+// - An automatic minimum main size (min_width / min_height Auto) is the
+//   content's, as flexbox's for items whose overflow is visible (there is no
+//   clipping here): an item does not shrink below its min-content size on
+//   the main axis (a text's longest word in a row, the height of its wrapped
+//   lines in a column; for a node with children, its laid-out content),
+//   capped by its own width / height when that is set, and by its max. A
+//   node with an aspect ratio (its style's, or a childless image's own)
+//   whose cross size is definite keeps the main size the ratio gives. Items
+//   that cannot shrink far enough overflow their container; a container of
+//   automatic size grows past the room on offer to hold them. Set a min
+//   size (Px(0)) to let an item shrink past its content.
 // - Automatic margins take the free space on their axis (both automatic =
 //   centred); otherwise justify_content and align_items / align_self apply.
 //   An item stretched across a single-line container with a definite cross

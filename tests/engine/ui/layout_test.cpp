@@ -334,6 +334,85 @@ TEST(UiLayout, ShrinkTakesOverflowBackByWeightedBase) {
   });
 }
 
+// An item whose minimum is automatic does not shrink below its content (its
+// own width or height, when smaller, caps that); it overflows instead.
+TEST(UiLayout, AutomaticMinimumKeepsTheContent) {
+  // A dark panel of text lines over a picture, packed at the bottom of a
+  // column too short for both: the end screens' layout.
+  auto panel_over_prompt = [](S panel) {
+    return [panel](LayoutTree& t, MonoText& m) {
+      NodeId r = t.add_root(S().size(Px(400), Px(200)).column().justify(J::End));
+      NodeId p = t.add_child(r, S(panel).margin(Auto, Auto, Px(0), Auto).padding(Edges::all(Px(10))));
+      NodeId text = t.add_child(p, S().margin(Edges::all(Auto)));
+      t.set_text(text);
+      m.set(text, "1\n2\n3\n4\n5\n6\n7\n8");
+      t.set_image(t.add_child(r, S().size(Px(100), Px(50))), {200, 100});
+    };
+  };
+  run_cases({
+      {"a column of text lines keeps its height: the overflow goes out at the top, not under the picture",
+       kWindow,
+       panel_over_prompt(S()),
+       // 8 lines of 20 plus 20 of padding, then the 50 px picture: 230 in 200.
+       {{1, {185, -30, 30, 180}}, {2, {195, -20, 10, 160}}, {3, {0, 150, 100, 50}}}},
+      {"a fixed height caps the minimum at that height",
+       kWindow,
+       [](LayoutTree& t, MonoText& m) {
+         NodeId r = t.add_root(S().size(Px(400), Px(200)).column());
+         NodeId p = t.add_child(r, S().h(Px(120)).padding(Edges::all(Px(10))));
+         NodeId text = t.add_child(p, S());
+         t.set_text(text);
+         m.set(text, "1\n2\n3\n4\n5\n6\n7\n8");
+         t.add_child(r, S().h(Px(150)));
+       },
+       // 270 in 200: the panel would lose 31.1, but stops at its 120; the empty box takes the rest.
+       {{1, {0, 0, 400, 120}}, {3, {0, 120, 400, 80}}}},
+      {"a fixed height above the content shrinks down to the content",
+       kWindow,
+       [](LayoutTree& t, MonoText& m) {
+         NodeId r = t.add_root(S().size(Px(400), Px(100)).column());
+         NodeId text = t.add_child(r, S().h(Px(90)));
+         t.set_text(text);
+         m.set(text, "1\n2\n3");
+         t.add_child(r, S().h(Px(90)));
+       },
+       {{1, {0, 0, 400, 60}}, {2, {0, 60, 400, 40}}}},
+      {"a row: a box keeps its children side by side; a set width shrinks to its content",
+       kWindow,
+       [](LayoutTree& t, MonoText&) {
+         NodeId r = t.add_root(S().size(Px(80), Px(50)).align(A::Start));
+         NodeId a = t.add_child(r, S());
+         t.add_child(a, S().size(Px(30), Px(10)));
+         t.add_child(a, S().size(Px(30), Px(10)));
+         NodeId c = t.add_child(r, S().w(Px(80)));
+         t.add_child(c, S().size(Px(20), Px(10)).margin(Px(5), Px(5), Px(0), Px(0)));
+       },
+       // 60 + 80 in 80: neither can give up enough, so the row overflows.
+       {{1, {0, 0, 60, 10}}, {3, {30, 0, 30, 10}}, {4, {60, 0, 30, 10}}, {5, {65, 0, 20, 10}}}},
+      {"items growing from a zero basis start at their content",
+       kWindow,
+       [](LayoutTree& t, MonoText& m) {
+         NodeId r = t.add_root(S().size(Px(100), Px(50)).align(A::Start));
+         NodeId text = t.add_child(r, S().basis(Px(0)).grow(1));
+         t.set_text(text);
+         m.set(text, "aaaaaaa");
+         t.add_child(r, S().basis(Px(0)).grow(1));
+       },
+       {{1, {0, 0, 70, 20}}, {2, {70, 0, 30, 0}}}},
+      {"a min size of 0 lets the content overflow the item",
+       kWindow,
+       [](LayoutTree& t, MonoText& m) {
+         NodeId r = t.add_root(S().size(Px(400), Px(100)).column());
+         NodeId text = t.add_child(r, S().min_h(Px(0)));
+         t.set_text(text);
+         m.set(text, "1\n2\n3\n4\n5\n6");
+         t.add_child(r, S().h(Px(120)).min_h(Px(0)));
+       },
+       // 120 + 120 in 100, shared by size: 50 each.
+       {{1, {0, 0, 400, 50}}, {2, {0, 50, 400, 50}}}},
+  });
+}
+
 TEST(UiLayout, GrowSharesFreeSpace) {
   auto row400 = [](std::vector<S> items) {
     return [items](LayoutTree& t, MonoText&) {

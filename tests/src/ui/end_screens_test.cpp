@@ -6,16 +6,26 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/render/font.hpp"
+#include "engine/render/plugin.hpp"
+#include "engine/render/readback.hpp"
 #include "engine/ui/components.hpp"
+#include "engine/ui/render_glue.hpp"
 #include "engine/ui/visuals.hpp"
 #include "src/ui/button.hpp"
+#include "src/ui/pause_menu.hpp"
 #include "src/ui/ui.hpp"
 #include "tests/src/ui/ui_fixture.hpp"
+#include "tests/support/gl_context.hpp"
 #include "tests/support/headless_app.hpp"
+#include "tests/support/reference_image.hpp"
 #include "zephyrion_interface/src/states.hpp"
 
 namespace zephyrion::ui {
@@ -97,8 +107,10 @@ TEST(EndScreenStatistics, ShotsAccuracyAndKillsOfPlayerOne) {
 }
 
 // A headless app with the UI plugin, on the main menu until the test ends a run.
+// With `before_ui`, the caller adds what it needs before the UI plugin (the renderer, say).
 struct EndScreenApp {
-  EndScreenApp(bool arcade, UserStatsByPlayerForCurrentGameCache stats, MobKillsByPlayerForCurrentGame kill_cache) {
+  EndScreenApp(bool arcade, UserStatsByPlayerForCurrentGameCache stats, MobKillsByPlayerForCurrentGame kill_cache,
+               const std::function<void(engine::app::App&)>& before_ui = {}) {
     auto& app = h.app();
     app.init_state(AppStates::MainMenu);
     app.init_state(zephyrion_interface::states::GameStates::Playing);
@@ -109,6 +121,7 @@ struct EndScreenApp {
     app.insert_resource(test::make_ui_assets(h.world()));
     app.insert_resource(std::move(stats));
     app.insert_resource(std::move(kill_cache));
+    if (before_ui) before_ui(app);
     app.add_plugins(UiPlugin{});
     using namespace zephyrion_interface::states;
     app.add_systems(engine::ecs::OnExit(AppStates::GameOver), engine::ecs::clear_state_system<GameOverCleanup>);
@@ -192,6 +205,94 @@ TEST(EndScreen, EachScreenShowsItsPictureTheRunsStatisticsAndTheRestartPrompt) {
     h.go_to(AppStates::MainMenu);
     EXPECT_FALSE(h.world().alive(root));
     EXPECT_FALSE(h.world().alive(prompt));
+  }
+}
+
+
+// The game's font: the generated pack's when it has been built, else a system font.
+std::filesystem::path end_screen_font() {
+  if (const char* bin = std::getenv("ZEPHYRION_BINARY_DIR")) {
+    const std::filesystem::path pack = std::filesystem::path(bin) / "assets/fonts/Lunchds.ttf";
+    if (std::filesystem::exists(pack)) return pack;
+  }
+  return testing::test_font_path();
+}
+
+// The game-over screen of a run that destroyed every kind of enemy, drawn at
+// 1280 x 720: the statistics panel holds its sixteen lines (the panel no
+// longer shrinks below its text), so none of them runs under the restart prompt.
+TEST(EndScreenRender, EveryKindOfKillStaysClearOfTheRestartPrompt) {
+  constexpr int kWidth = 1280;
+  constexpr int kHeight = 720;
+  const std::string size_error = testing::ensure_gl_window_size(kWidth, kHeight);
+  ASSERT_TRUE(size_error.empty()) << size_error;
+
+  MobKillsByPlayerForCurrentGame every_kind;
+  for (std::size_t i = 0; i < zephyrion_interface::spawnable::enemy_mob_type_names.size(); ++i) {
+    every_kind[0][static_cast<EnemyMobType>(i)] = 10 + i;
+  }
+  const auto font = std::make_shared<engine::render::Font>(engine::render::Font::from_file(end_screen_font()));
+  {
+    EndScreenApp screen_app(false, shots(0, 120, 77), every_kind, [&](engine::app::App& app) {
+      engine::ecs::World& world = app.world();
+      app.add_plugins(engine::render::RenderPlugin{});
+      world.resource_mut<engine::render::RenderContext>().size = {kWidth, kHeight};
+      app.add_plugins(engine::ui::UiRenderPlugin{});
+      world.insert_resource(engine::ui::UiViewport{{kWidth, kHeight}});
+      app.add_systems(engine::ecs::OnExit(AppStates::MainMenu),
+                      engine::ecs::clear_state_system<zephyrion_interface::states::MainMenuCleanup>);
+      world.resource_mut<assets::UiAssets>().font_lunchds =
+          world.resource_mut<engine::assets::Assets<engine::render::FontAsset>>().add(engine::render::FontAsset{font});
+      // The two pictures as the game's pack has them (the prompt 400 x 100), ready at once.
+      auto& server = world.resource_mut<engine::assets::AssetServer>();
+      auto& images = world.init_resource<engine::assets::Assets<engine::render::Image>>();
+      images.insert(server.load<engine::render::Image>(kGameOverBackground).id(),
+                    engine::render::Image{engine::render::ImageData::filled(64, 36, {60, 0, 0, 255}), std::nullopt});
+      images.insert(server.load<engine::render::Image>(kRestartPromptKeyboard).id(),
+                    engine::render::Image{engine::render::ImageData::filled(400, 100, {255, 210, 60, 255}),
+                                          std::nullopt});
+    });
+    testing::HeadlessApp& h = screen_app.h;
+    h.go_to(AppStates::GameOver);
+    h.frames(2);  // the pictures' and the text's sizes reach the layout
+    const engine::render::ImageData shot = engine::render::read_framebuffer_rgba8({kWidth, kHeight});
+    // To look at the screen: ZEPHYRION_END_SCREEN_PNG=<file.png> in the environment writes the frame there.
+    if (const char* out = std::getenv("ZEPHYRION_END_SCREEN_PNG")) testing::write_png(out, shot);
+
+    const auto screen = screen_app.roots<zephyrion_interface::states::GameOverCleanup>();
+    ASSERT_EQ(screen.size(), 1u);
+    const Entity background = h.world().get<engine::ecs::Children>(screen[0]).entities.at(0);
+    const auto& parts = h.world().get<engine::ecs::Children>(background).entities;
+    ASSERT_EQ(parts.size(), 2u);
+    const Entity panel = parts[0];
+    const Entity prompt = parts[1];
+    const Entity text = h.world().get<engine::ecs::Children>(panel).entities.at(0);
+    const engine::ui::Rect panel_rect = h.world().get<engine::ui::Node>(panel).rect;
+    const engine::ui::Rect text_rect = h.world().get<engine::ui::Node>(text).rect;
+    const engine::ui::Rect prompt_rect = h.world().get<engine::ui::Node>(prompt).rect;
+    EXPECT_FLOAT_EQ(prompt_rect.width, 400.0f);
+    EXPECT_FLOAT_EQ(prompt_rect.height, 100.0f) << "the prompt keeps its size";
+
+    // Each line's rect as the renderer places it: centred in the text's rect, one line height apart.
+    const auto& value = h.world().get<engine::ui::TextNode>(text).value;
+    const engine::render::TextLayout block = font->layout(value, 32.0f, text_rect.width * 1.0001f + 0.01f,
+                                                          engine::render::TextJustify::Center);
+    ASSERT_EQ(block.line_widths.size(), 16u) << "shots, accuracy, a blank, the heading and twelve kinds";
+    const float line_height = font->metrics(32.0f).line_height;
+    EXPECT_NEAR(text_rect.height, line_height * 16.0f, 0.5f) << "the text's rect holds all its lines";
+    EXPECT_GE(panel_rect.height, text_rect.height + 20.0f) << "and the panel holds the text and its padding";
+    for (std::size_t i = 0; i < block.line_widths.size(); ++i) {
+      const float w = block.line_widths[i];
+      if (w <= 0.0f) continue;
+      const engine::ui::Rect line{text_rect.x + (text_rect.width - w) * 0.5f,
+                                  text_rect.y + line_height * static_cast<float>(i), w, line_height};
+      SCOPED_TRACE("line " + std::to_string(i));
+      const bool overlaps = line.x < prompt_rect.x + prompt_rect.width && prompt_rect.x < line.x + line.width &&
+                            line.y < prompt_rect.y + prompt_rect.height && prompt_rect.y < line.y + line.height;
+      EXPECT_FALSE(overlaps) << "line at y " << line.y << ".." << line.y + line.height << ", prompt from "
+                             << prompt_rect.y;
+    }
+    h.world().remove_resource<engine::render::RenderContext>();  // GPU objects go while the context is current
   }
 }
 
