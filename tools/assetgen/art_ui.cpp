@@ -2,8 +2,10 @@
 // gradients) and the pictures loaded by fixed paths: the end-screen
 // backgrounds, the restart prompts, the window icon and the space backdrops.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "tools/assetgen/art.hpp"
 #include "tools/assetgen/noise.hpp"
@@ -89,6 +91,14 @@ void logo(Canvas& c, int i, int n) {
 
 // ------------------------------------------------------------- buttons --
 
+// An octagon filling a w x h box inset by `in` pixels, its corners cut at 45
+// degrees `cut` pixels deep (measured on the box, before the inset).
+Shape cut_box(float w, float h, float cut, float in) {
+  const float d = cut + in * 0.6f;
+  return polygon({{d, in}, {w - d, in}, {w - in, d}, {w - in, h - d}, {w - d, h - in}, {d, h - in}, {in, h - d},
+                  {in, d}});
+}
+
 // A bevelled panel; `selected` gives it a glowing frame and chevrons.
 void panel(Canvas& c, bool selected, Color face) {
   const float w = static_cast<float>(c.width()), h = static_cast<float>(c.height());
@@ -96,12 +106,11 @@ void panel(Canvas& c, bool selected, Color face) {
   const Shape outer = polygon({{cut, 0.5f}, {w - cut, 0.5f}, {w - 0.5f, cut}, {w - 0.5f, h - cut}, {w - cut, h - 0.5f},
                                {cut, h - 0.5f}, {0.5f, h - cut}, {0.5f, cut}});
   const float b = 3.0f;
-  const Shape inner = polygon({{cut + b * 0.6f, b}, {w - cut - b * 0.6f, b}, {w - b, cut + b * 0.6f},
-                               {w - b, h - cut - b * 0.6f}, {w - cut - b * 0.6f, h - b}, {cut + b * 0.6f, h - b},
-                               {b, h - cut - b * 0.6f}, {b, cut + b * 0.6f}});
+  const Shape inner = cut_box(w, h, cut, b);
   c.fill(outer, selected ? rgb(0xffd23c) : rgb(0x3a5a8a));
   c.fill(inner, vgrad(shade(face, selected ? 1.15f : 1.0f), shade(face, selected ? 0.95f : 0.8f), 0, h));
-  c.fill(rect(b + 2, b + 1, w - b - 2, b + 2), with_alpha(rgb(0xffffff), 140));  // top sheen
+  // the top sheen, kept a pixel inside the face so it follows the cut corners
+  c.fill(intersect(rect(0, b + 1, w, b + 2), cut_box(w, h, cut, b + 1)), with_alpha(rgb(0xffffff), 140));
   if (selected) {
     const float cy = h / 2.0f;
     c.fill(polygon({{b + 3, cy - 4}, {b + 8, cy}, {b + 3, cy + 4}}), rgb(0xff7a2c));
@@ -109,26 +118,89 @@ void panel(Canvas& c, bool selected, Color face) {
   }
 }
 
+// ------------------------------------------------------------ key icons --
+//
+// The key icons are drawn at the size the menus show them (about 16 pixels
+// tall at 1280 x 800; larger windows only scale them up), pixel by pixel:
+// a picture drawn large and shown smaller loses whole rows and columns of its
+// letters. The legends use a hand-made 3 x 5 font (N is 4 wide).
+
+// One string per row, '#' set.
+struct KeyGlyph {
+  char c;
+  std::array<const char*, 5> rows;
+};
+
+constexpr KeyGlyph kKeyFont[] = {
+    {'A', {".#.", "#.#", "###", "#.#", "#.#"}},
+    {'E', {"###", "#..", "##.", "#..", "###"}},
+    {'N', {"#..#", "##.#", "#.##", "#..#", "#..#"}},
+    {'R', {"##.", "#.#", "##.", "#.#", "#.#"}},
+    {'T', {"###", ".#.", ".#.", ".#.", ".#."}},
+};
+
+const KeyGlyph* key_glyph(char ch) {
+  for (const KeyGlyph& g : kKeyFont)
+    if (g.c == ch) return &g;
+  return nullptr;
+}
+
+int key_glyph_width(const KeyGlyph& g) { return static_cast<int>(std::string_view(g.rows[0]).size()); }
+
+// Width of a legend in pixels, one blank column between letters.
+int key_legend_width(std::string_view s) {
+  int w = 0;
+  for (char ch : s)
+    if (const KeyGlyph* g = key_glyph(ch)) w += key_glyph_width(*g) + (w > 0 ? 1 : 0);
+  return w;
+}
+
+void key_legend(Canvas& c, int x, int y, std::string_view s, Color color) {
+  for (char ch : s) {
+    const KeyGlyph* g = key_glyph(ch);
+    if (!g) continue;
+    for (int row = 0; row < 5; ++row)
+      for (int col = 0; g->rows[row][col] != '\0'; ++col)
+        if (g->rows[row][col] == '#') c.set(x + col, y + row, color);
+    x += key_glyph_width(*g) + 1;
+  }
+}
+
+// A key cap: a light face over a dark lip, shifted down onto the lip when
+// pressed. Returns the top row of the face.
+int key_cap(Canvas& c, bool pressed) {
+  const int w = c.width(), h = c.height();
+  const int lift = pressed ? 1 : 0;
+  c.fill(rect(1, 2, w - 1.0f, h - 2.0f), rgb(0x50505a));
+  const float top = 1.0f + lift, bottom = h - 4.0f + lift;
+  c.fill(rect(1, top, w - 1.0f, bottom), vgrad(rgb(0xf4f4f8), rgb(0xc0c0cc), top, bottom));
+  c.outline(rgb(0x101014));
+  return static_cast<int>(top);
+}
+
+// 16 x 16: a green face button with a white A.
 void gamepad_a(Canvas& c, bool pressed) {
-  const float cx = c.width() / 2.0f, cy = c.height() / 2.0f + (pressed ? 1.0f : 0.0f);
-  if (!pressed) c.fill(circle(cx, cy + 1.5f, 10.5f), rgb(0x1a4a2a));
-  c.fill(circle(cx, cy, 10.5f), lit(rgb(0x3ac85a), cx - 4, cy - 5, 14));
-  c.text(static_cast<int>(cx) - 5, static_cast<int>(cy) - 7, "A", 2, rgb(0xffffff));
+  const float cx = c.width() / 2.0f, cy = 7.5f + (pressed ? 1.0f : 0.0f);
+  if (!pressed) c.fill(circle(cx, cy + 1.0f, 6.8f), rgb(0x1a4a2a));
+  c.fill(circle(cx, cy, 6.8f), lit(rgb(0x3ac85a), cx - 3, cy - 3, 9));
+  c.text(static_cast<int>(cx) - 2, static_cast<int>(cy) - 3, "A", 1, rgb(0xffffff));
   c.outline(rgb(0x0c1a10));
 }
 
+// 32 x 16: "ENTER" and the return arrow on one line.
 void return_key(Canvas& c, bool pressed) {
-  const float w = static_cast<float>(c.width()), h = static_cast<float>(c.height());
-  const float dy = pressed ? 1.5f : 0.0f;
-  c.fill(rect(1, 2, w - 2, h - 2), rgb(0x50505a));
-  c.fill(rect(1, 1 + dy, w - 2, h - 4 + dy), vgrad(rgb(0xf0f0f4), rgb(0xb8b8c4), 1, h - 4));
-  c.text(4, static_cast<int>(4 + dy), "ENTER", 1, rgb(0x202028));
-  // the return arrow
-  const float ay = 15 + dy;
-  c.fill(rect(w - 9, ay - 4, w - 8, ay + 0.5f), rgb(0x202028));
-  c.fill(rect(10, ay, w - 8, ay + 1), rgb(0x202028));
-  c.fill(polygon({{7, ay + 0.5f}, {11, ay - 2.5f}, {11, ay + 3.5f}}), rgb(0x202028));
-  c.outline(rgb(0x101014));
+  const int face = key_cap(c, pressed);
+  const Color ink = rgb(0x202028);
+  const int y = face + 3, x = 3;
+  key_legend(c, x, y, "ENTER", ink);
+  // the return arrow: down from the top right, then left to an arrow head
+  const int ax = x + key_legend_width("ENTER") + 2;
+  const int right = ax + 5;
+  for (int r = y; r <= y + 3; ++r) c.set(right, r, ink);
+  for (int col = ax + 1; col <= right; ++col) c.set(col, y + 3, ink);
+  c.set(ax, y + 3, ink);
+  c.set(ax + 1, y + 2, ink);
+  c.set(ax + 1, y + 4, ink);
 }
 
 void arrow_right(Canvas& c, bool pressed) {
@@ -327,9 +399,9 @@ void generate_ui_art(Pack& pack, const Bytes& font) {
              [](Canvas& c, int i, int) { panel(c, i == 1, rgb(0xdde6f2)); });
   pack.sheet(m, "large_menu_button", "texture/ui/large_menu_button.png", SheetGrid{160, 77, 1, 2},
              [](Canvas& c, int i, int) { panel(c, i == 1, rgb(0xdde6f2)); });
-  pack.sheet(m, "gamepad_button_a", "texture/ui/gamepad_button_a.png", SheetGrid{24, 24, 2, 1},
+  pack.sheet(m, "gamepad_button_a", "texture/ui/gamepad_button_a.png", SheetGrid{16, 16, 2, 1},
              [](Canvas& c, int i, int) { gamepad_a(c, i == 1); });
-  pack.sheet(m, "keyboard_key_return", "texture/ui/keyboard_key_return.png", SheetGrid{36, 24, 2, 1},
+  pack.sheet(m, "keyboard_key_return", "texture/ui/keyboard_key_return.png", SheetGrid{32, 16, 2, 1},
              [](Canvas& c, int i, int) { return_key(c, i == 1); });
   pack.sheet(m, "arrow_right", "texture/ui/arrow_right.png", SheetGrid{24, 32, 2, 1},
              [](Canvas& c, int i, int) { arrow_right(c, i == 1); });

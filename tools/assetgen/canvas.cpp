@@ -150,6 +150,10 @@ Shape subtract(Shape a, Shape b) {
   return [a = std::move(a), b = std::move(b)](float x, float y) { return a(x, y) && !b(x, y); };
 }
 
+Shape intersect(Shape a, Shape b) {
+  return [a = std::move(a), b = std::move(b)](float x, float y) { return a(x, y) && b(x, y); };
+}
+
 Canvas::Canvas(int width, int height)
     : width_(std::max(0, width)), height_(std::max(0, height)),
       pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 0) {}

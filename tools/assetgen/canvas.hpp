@@ -56,6 +56,7 @@ Shape polygon(std::vector<Vec2> points);
 Shape capsule(float x0, float y0, float x1, float y1, float radius);
 Shape unite(Shape a, Shape b);
 Shape subtract(Shape a, Shape b);
+Shape intersect(Shape a, Shape b);
 
 class Canvas {
  public:

@@ -29,11 +29,12 @@ inline float value_noise(float x, float y, int period, int seed) {
   return a + (b - a) * sy;
 }
 
-// Four octaves of value noise, in [0, 1].
-inline float fbm(float u, float v, int seed, int base_period = 4) {
+// Octaves of value noise (four by default), in [0, 1]. Each octave halves the
+// cell size; more octaves add finer detail for larger textures.
+inline float fbm(float u, float v, int seed, int base_period = 4, int octaves = 4) {
   float sum = 0, amp = 0.5f, norm = 0;
   int period = base_period;
-  for (int o = 0; o < 4; ++o) {
+  for (int o = 0; o < octaves; ++o) {
     sum += amp * value_noise(u * static_cast<float>(period), v * static_cast<float>(period), period, seed + o);
     norm += amp;
     amp *= 0.5f;

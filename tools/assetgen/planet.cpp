@@ -125,26 +125,38 @@ struct PlanetLook {
   bool banded;  // a gas giant with bands instead of continents
 };
 
+// The base-colour texture, equirectangular. 2048 x 1024 keeps about one texel
+// per screen pixel across the middle of the planet even at 1920 x 1080 (where
+// the disc is over 1000 pixels wide); the texture is filtered linearly, so
+// every colour boundary is blended over about a texel to stay smooth.
+constexpr int kPlanetTextureWidth = 2048, kPlanetTextureHeight = 1024;
+// Noise octaves down to cells of 8 texels.
+constexpr int kPlanetOctaves = 7;
+
+float smoothstep(float e0, float e1, float x) {
+  const float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
+  return t * t * (3.0f - 2.0f * t);
+}
+
 Canvas planet_texture(const PlanetLook& look) {
-  Canvas c(256, 128);
+  Canvas c(kPlanetTextureWidth, kPlanetTextureHeight);
+  const float soft = 0.004f;  // about a texel of height change at the coast
   for (int y = 0; y < c.height(); ++y)
     for (int x = 0; x < c.width(); ++x) {
       const float u = (x + 0.5f) / c.width(), v = (y + 0.5f) / c.height();
       Color col;
       if (look.banded) {
-        const float turb = fbm(u, v, look.seed) - 0.5f;
+        const float turb = fbm(u, v, look.seed, 4, kPlanetOctaves) - 0.5f;
         const float b = 0.5f + 0.5f * std::sin((v + turb * 0.12f) * 2.0f * art::kPi * 6.0f);
-        col = mix(mix(look.low, look.mid, b), look.band, std::clamp((fbm(u, v * 4.0f, look.seed + 5) - 0.6f) * 3.0f, 0.0f, 1.0f));
+        const float storm = fbm(u, v * 4.0f, look.seed + 5, 4, kPlanetOctaves);
+        col = mix(mix(look.low, look.mid, b), look.band, std::clamp((storm - 0.6f) * 3.0f, 0.0f, 1.0f));
       } else {
         // oceans below 0.5, a sandy coast, then land rising to bare rock
-        const float h = fbm(u, v, look.seed);
-        if (h < 0.5f) {
-          col = mix(look.low, look.mid, h / 0.5f);
-        } else if (h < 0.52f) {
-          col = look.band;
-        } else {
-          col = mix(look.high, rgb(0x8a7a5a), std::clamp((h - 0.52f) / 0.25f, 0.0f, 1.0f));
-        }
+        const float h = fbm(u, v, look.seed, 4, kPlanetOctaves);
+        const Color ocean = mix(look.low, look.mid, h / 0.5f);
+        const Color land = mix(look.high, rgb(0x8a7a5a), std::clamp((h - 0.52f) / 0.25f, 0.0f, 1.0f));
+        col = mix(ocean, look.band, smoothstep(0.5f - soft, 0.5f + soft, h));
+        col = mix(col, land, smoothstep(0.52f - soft, 0.52f + soft, h));
       }
       const float pole = std::fabs(v - 0.5f) * 2.0f;  // polar caps
       if (!look.banded && pole > 0.86f) col = mix(col, rgb(0xf0f4ff), (pole - 0.86f) / 0.14f);

@@ -7,6 +7,7 @@
 #include <stb/stb_image.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/tools/assetgen/manifest_reader.hpp"
@@ -310,6 +312,37 @@ TEST_F(AssetPack, OutlinesMatchTheirShipsWithoutCoveringThem) {
   }
   // the two characters look different
   EXPECT_NE(read_text(root_ / text_field(*find("captain"), "path")), read_text(root_ / text_field(*find("juggernaut"), "path")));
+}
+
+// The menu buttons are octagons: their corners are cut at 45 degrees, a fifth
+// of the shorter side deep. Nothing of a button (its sheen included) may show
+// in the cut-off corners, in any frame.
+TEST_F(AssetPack, MenuButtonsDrawNothingInTheirCutCorners) {
+  for (const std::string stem : {"zephyrion_menu_button", "large_menu_button"}) {
+    SCOPED_TRACE(stem);
+    const Entry* layout = find(stem + ".layout");
+    const Entry* image = find(stem + ".image");
+    ASSERT_NE(layout, nullptr);
+    ASSERT_NE(image, nullptr);
+    const int w = static_cast<int>(number_field(*layout, "tile_size_x"));
+    const int h = static_cast<int>(number_field(*layout, "tile_size_y"));
+    const int frames = static_cast<int>(number_field(*layout, "columns") * number_field(*layout, "rows"));
+    const int cols = static_cast<int>(number_field(*layout, "columns"));
+    const Picture pic = load_png(root_ / text_field(*image, "path"));
+    ASSERT_TRUE(pic.ok());
+    const int corner = std::min(w, h) / 5 - 1;  // pixels (x, y) with x + y < corner lie outside the button
+    ASSERT_GT(corner, 2);
+    for (int f = 0; f < frames; ++f) {
+      const int fx = (f % cols) * w, fy = (f / cols) * h;
+      int shown = 0;
+      for (int y = 0; y < corner; ++y)
+        for (int x = 0; x + y < corner; ++x) {
+          const std::pair<int, int> corners[] = {{x, y}, {w - 1 - x, y}, {x, h - 1 - y}, {w - 1 - x, h - 1 - y}};
+          for (const auto& [px, py] : corners) shown += pic.at(fx + px, fy + py)[3] > 0;
+        }
+      EXPECT_EQ(shown, 0) << "frame " << f;
+    }
+  }
 }
 
 TEST_F(AssetPack, FixedPathsAndWindowIconExistAndDecode) {
