@@ -10,7 +10,7 @@
 namespace engine::render::detail {
 namespace {
 
-constexpr int kMaxLevels = 8;
+constexpr std::size_t kMaxLevels = 8;  // counting the half-size level
 constexpr int kMaxDimension = 512;
 // The chain's format (it keeps no alpha; its blurs are summed over every
 // level, where a packed format's rounding shows).
@@ -57,6 +57,7 @@ void BloomPass::release() {
 void BloomPass::destroy_targets() {
   for (auto& m : mips_) m.destroy();
   for (auto& m : tents_) m.destroy();
+  second_result_.destroy();
   mips_.clear();
   tents_.clear();
 }
@@ -67,8 +68,11 @@ void BloomPass::create_targets(glm::ivec2 size) {
   const float longest = std::max(level.x, level.y);
   if (longest > static_cast<float>(kMaxDimension)) level *= static_cast<float>(kMaxDimension) / longest;
   glm::ivec2 m = glm::max(glm::ivec2(level), glm::ivec2(1));
+  // The half-size level is left out when there are levels below it.
+  skipped_ = m.x < 4 || m.y < 4 ? 0 : 1;
+  if (skipped_ == 1) m = glm::max(m / 2, glm::ivec2(1));
   try {
-    for (int i = 0; i < kMaxLevels; ++i) {
+    for (std::size_t i = skipped_; i < kMaxLevels; ++i) {
       RenderTarget mip, tent;
       mip.create(m, kFormat, 0, GL_LINEAR);
       mips_.push_back(mip);
@@ -77,15 +81,40 @@ void BloomPass::create_targets(glm::ivec2 size) {
       if (m.x < 4 || m.y < 4) break;
       m = glm::max(m / 2, glm::ivec2(1));
     }
+    second_result_.create(tents_.front().size, kFormat, 0, GL_LINEAR);
   } catch (...) {
     destroy_targets();
     throw;
   }
 }
 
-float BloomPass::run(const BloomSettings& s, const RenderTarget& source, const FullscreenTriangle& triangle,
-                     RenderStats& stats) {
+float BloomPass::level_factor(const BloomSettings& s, std::size_t i) const {
+  const float max_level = static_cast<float>(mips_.size() - 1 + skipped_);
+  return bloom_blend_factor(s, static_cast<float>(i + skipped_), max_level);
+}
+
+float BloomPass::level_sum(const BloomSettings& s) const {
+  if (mips_.empty() || s.composite_mode != BloomCompositeMode::Additive) return 1.0F;
+  // Each level adds the blur of the one below with its weight.
+  float sum = 1.0F;
+  for (std::size_t i = mips_.size() - 1; i-- > 0;) sum = 1.0F + level_factor(s, i + 1) * sum;
+  return sum;
+}
+
+float BloomPass::weight(const BloomSettings& s) const {
   if (!(s.intensity > 0.0F) || mips_.empty()) return 0.0F;
+  if (skipped_ == 0) return level_factor(s, 0);
+  const float w = bloom_blend_factor(s, 0.0F, static_cast<float>(mips_.size()));
+  if (s.composite_mode != BloomCompositeMode::Additive) return w;
+  // The missing level would have added itself and the levels below it with their weight.
+  const float below = level_sum(s);
+  return w * (1.0F + level_factor(s, 0) * below) / below;
+}
+
+float BloomPass::run(const BloomSettings& s, const RenderTarget& source, int slot,
+                     const FullscreenTriangle& triangle, RenderStats& stats) {
+  const float w = weight(s);
+  if (w == 0.0F) return 0.0F;
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
@@ -103,13 +132,12 @@ float BloomPass::run(const BloomSettings& s, const RenderTarget& source, const F
     glBindTexture(GL_TEXTURE_2D, src.color);
     triangle.draw(stats);
   }
-  const float max_mip = static_cast<float>(mips_.size() - 1);
   for (std::size_t i = mips_.size(); i-- > 0;) {
-    tent(mips_[i], tents_[i], triangle, stats);
+    tent(mips_[i], i == 0 && slot == 1 ? second_result_ : tents_[i], triangle, stats);
     if (i == 0) break;
-    blend(s, bloom_blend_factor(s, static_cast<float>(i), max_mip), tents_[i], mips_[i - 1], triangle, stats);
+    blend(s, level_factor(s, i), tents_[i], mips_[i - 1], triangle, stats);
   }
-  return bloom_blend_factor(s, 0.0F, max_mip);
+  return w;
 }
 
 void BloomPass::tent(const RenderTarget& src, const RenderTarget& dst, const FullscreenTriangle& triangle,

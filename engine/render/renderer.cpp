@@ -1,6 +1,7 @@
 #include "engine/render/renderer.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "engine/render/pass_common.hpp"
 #include "engine/render/present_pass.hpp"
 #include "engine/render/quad_pass.hpp"
+#include "engine/render/tonemap.hpp"
 #include "engine/render/tonemap_pass.hpp"
 
 namespace engine::render {
@@ -63,7 +65,10 @@ struct Renderer::Impl {
   // bytes): see OpaqueHdrFormat. One depth buffer serves both. The output
   // holds the tonemapped picture, sRGB-encoded as the screen is.
   GLenum opaque_format = GL_RGBA16F;
-  RenderTarget hdr_alpha, hdr_opaque, output;
+  // A second RGBA16F image (`hdr_second`) serves a camera tonemapped in one
+  // pass with the one under it when that one has no opaque image of its own.
+  RenderTarget hdr_alpha, hdr_opaque, hdr_second, output;
+  bool second_refused = false;  // the driver refused hdr_second at this size
   // Where this frame's picture is put together: the window itself when it
   // stores sRGB and needs no scaling (no copy to make), else `output`.
   GLuint picture = 0;
@@ -135,6 +140,7 @@ struct Renderer::Impl {
   void destroy_targets() {
     hdr_alpha.destroy();
     hdr_opaque.destroy();
+    hdr_second.destroy();
     output.destroy();
     bloom_pass.destroy_targets();
     if (depth != 0) glDeleteRenderbuffers(1, &depth);
@@ -145,6 +151,7 @@ struct Renderer::Impl {
   // images, and 8-bit sRGB for the picture, as the screen stores it.
   void create_targets(glm::ivec2 size) {
     destroy_targets();
+    second_refused = false;
     glGenRenderbuffers(1, &depth);
     glBindRenderbuffer(GL_RENDERBUFFER, depth);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
@@ -224,12 +231,33 @@ struct Renderer::Impl {
     return passes;
   }
 
-  // Draws a camera into its HDR image and tonemaps that into the picture:
-  // the first camera that shows covers the picture outright when its image is
-  // opaque, else it and every later one are composited over what is there.
-  void render_camera(const Frame& frame, const CameraPass& pass, bool covers_picture) {
+  // The HDR image of a camera tonemapped alone or under another.
+  const RenderTarget& first_image(const CameraPass& pass) const {
+    return pass.opaque && hdr_opaque.fbo != 0 ? hdr_opaque : hdr_alpha;
+  }
+
+  // The HDR image of the camera over it: the RGBA16F one when the first took
+  // the opaque image, else a second RGBA16F image made when first needed;
+  // null when the driver refuses that.
+  const RenderTarget* second_image(const RenderTarget& first) {
+    if (&first != &hdr_alpha) return &hdr_alpha;
+    if (hdr_second.fbo == 0) {
+      if (second_refused) return nullptr;
+      try {
+        hdr_second.create(target_size, GL_RGBA16F, depth, GL_LINEAR);
+      } catch (const std::runtime_error& e) {
+        spdlog::warn("renderer: {}; cameras are tonemapped one by one", e.what());
+        second_refused = true;
+        return nullptr;
+      }
+    }
+    return &hdr_second;
+  }
+
+  // Draws a camera into its HDR image and blooms it: a layer for the tonemap pass.
+  detail::TonemapPass::Layer draw_camera(const Frame& frame, const CameraPass& pass, const RenderTarget& image,
+                                         int slot) {
     const Camera& camera = *pass.camera;
-    const RenderTarget& image = pass.opaque && hdr_opaque.fbo != 0 ? hdr_opaque : hdr_alpha;
     glBindFramebuffer(GL_FRAMEBUFFER, image.fbo);
     glViewport(0, 0, target_size.x, target_size.y);
     const Color clear = start_color(frame, camera);
@@ -247,20 +275,84 @@ struct Renderer::Impl {
     } else {
       quad_pass.draw_scene(frame, view_proj, white, stats);
     }
-    detail::TonemapPass::Bloom bloom;
+    detail::TonemapPass::Layer layer;
+    layer.camera = &camera;
+    layer.image = image.color;
     if (has_bloom(camera)) {
       const BloomSettings settings = sanitized(*camera.bloom);
-      bloom.weight = bloom_pass.run(settings, image, triangle, stats);
-      bloom.texture = bloom_pass.result();
-      bloom.mode = settings.composite_mode;
+      layer.bloom_weight = bloom_pass.run(settings, image, slot, triangle, stats);
+      layer.bloom = bloom_pass.result(slot);
+      layer.bloom_mode = settings.composite_mode;
     }
+    return layer;
+  }
 
+  // Tonemaps one or two layers into the picture: covering it outright when
+  // the first is the opaque camera that starts the frame, else composited
+  // over what is there.
+  void tonemap(const detail::TonemapPass::Layer* layers, int count, bool covers_picture) {
     glBindFramebuffer(GL_FRAMEBUFFER, picture);
     glViewport(0, 0, target_size.x, target_size.y);
-    if (!tonemap_pass.draw(camera, image, bloom, target_size, covers_picture, triangle, stats) && covers_picture) {
+    if (!tonemap_pass.draw(layers, count, target_size, covers_picture, triangle, stats) && covers_picture) {
       glClearColor(0.0F, 0.0F, 0.0F, 1.0F);
       glClear(GL_COLOR_BUFFER_BIT);
     }
+  }
+
+  // The cameras in order, two at a time where they can share a tonemap pass
+  // (laying the second over the first in the shader is the same as blending
+  // its tonemapped image over the first's). A camera that shows one colour
+  // takes no pass at all.
+  void render_cameras(const Frame& frame, const std::vector<CameraPass>& passes, bool covered) {
+    std::size_t i = 0;
+    while (i < passes.size()) {
+      const bool covers = i == 0 && covered;
+      if (passes[i].opaque && !draws_anything(frame, *passes[i].camera)) {
+        show_single_colour(frame, *passes[i].camera);
+        ++i;
+        continue;
+      }
+      detail::TonemapPass::Layer layers[2];
+      const RenderTarget& first = first_image(passes[i]);
+      layers[0] = draw_camera(frame, passes[i], first, 0);
+      const RenderTarget* second = i + 1 < passes.size() ? second_image(first) : nullptr;
+      if (second == nullptr) {
+        tonemap(layers, 1, covers);
+        ++i;
+        continue;
+      }
+      layers[1] = draw_camera(frame, passes[i + 1], *second, 1);
+      tonemap(layers, 2, covers);
+      i += 2;
+    }
+  }
+
+  // A camera that clears to an opaque colour and draws nothing shows that one
+  // colour everywhere: its bloom and tonemapping are worked out here, and the
+  // picture (which it covers: an opaque camera comes first) is cleared to the
+  // result, with no image, blur or full-screen pass. The blur of an even
+  // colour is its prefiltered colour, kept by every level and summed with the
+  // levels' weights when additive.
+  void show_single_colour(const Frame& frame, const Camera& camera) {
+    ++stats.cameras;
+    const Color clear = start_color(frame, camera);
+    glm::vec3 c(clear.r, clear.g, clear.b);
+    if (has_bloom(camera)) {
+      const BloomSettings s = sanitized(*camera.bloom);
+      const glm::vec3 blur = bloom_prefilter(s, c) * bloom_pass.level_sum(s);
+      const float w = bloom_pass.weight(s);
+      c = s.composite_mode == BloomCompositeMode::Additive ? c + blur * w : c * (1.0F - w) + blur * w;
+    }
+    const glm::vec3 shown = render::tonemap(camera.tonemapping, c);
+    glBindFramebuffer(GL_FRAMEBUFFER, picture);
+    glViewport(0, 0, target_size.x, target_size.y);
+    glDisable(GL_FRAMEBUFFER_SRGB);  // the colour is encoded here
+    glClearColor(srgb_encode(shown.r), srgb_encode(shown.g), srgb_encode(shown.b), 1.0F);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+
+  static float srgb_encode(float c) {
+    return c <= 0.0031308F ? c * 12.92F : 1.055F * std::pow(c, 1.0F / 2.4F) - 0.055F;
   }
 
   void render(const Frame& frame) {
@@ -283,7 +375,7 @@ struct Renderer::Impl {
       glClearColor(0.0F, 0.0F, 0.0F, 1.0F);
       glClear(GL_COLOR_BUFFER_BIT);
     }
-    for (std::size_t i = 0; i < passes.size(); ++i) render_camera(frame, passes[i], i == 0 && covered);
+    render_cameras(frame, passes, covered);
 
     // The UI, blended in linear light into the sRGB picture.
     glBindFramebuffer(GL_FRAMEBUFFER, picture);
