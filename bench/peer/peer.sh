@@ -109,8 +109,8 @@ measure() {
   local frames=$((f1 - f0))
   [ "$frames" -gt 0 ] || { echo "$name presented no frame" >&2; exit 1; }
   local median
-  median=$(awk -v from="$start_ns" 'NR > 1 && $1 >= from { d[n++] = ($1 - prev) / 1e6 } { prev = $1 }
-    END { if (n == 0) { print 0; exit } asort(d); print d[int((n + 1) / 2)] }' "$work/$name.times")
+  median=$(awk -v from="$start_ns" 'NR > 1 && $1 >= from { printf "%.3f\n", ($1 - prev) / 1e6 } { prev = $1 }' \
+    "$work/$name.times" | sort -n | awk '{ d[NR] = $1 } END { print NR ? d[int((NR + 1) / 2)] : 0 }')
   awk -v t=$((t1 - t0)) -v hz="$hz" -v f="$frames" -v s="$seconds" -v w="$w" -v h="$h" -v c=$((s1 - s0)) \
     -v m="$median" 'BEGIN { printf "%.2f %.1f %d %.1f %.2f\n", t * 1000 / hz / f, f / s, w * h, c / f, m }'
 }
@@ -119,7 +119,9 @@ measure() {
 # letting go of Enter joins, Enter readies the ship and starts the run; Space fires.
 ours_into_play() {
   xdotool key Down; sleep 0.5
-  xdotool keydown Return; sleep 0.3; xdotool keyup Return; sleep 1.5
+  xdotool keydown Return; sleep 0.3; xdotool keyup Return; sleep 2
+  # Ready on the ship carousel (pressed again in case the first came before it took keys).
+  xdotool key Return; sleep 2
   xdotool key Return; sleep 3
   xdotool keydown space
 }
