@@ -22,7 +22,7 @@ export CCACHE_BASEDIR := $(CURDIR)
 LAUNCHER = $(shell command -v ccache >/dev/null 2>&1 && echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps test-deps install run test build-release build-test bench fuzz soak tsan clean
+.PHONY: all deps test-deps install run test build-release build-test bench bench-peer fuzz soak tsan clean
 
 all: build-release
 
@@ -99,6 +99,13 @@ bench: deps
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DZEPHYRION_TESTS=OFF -DZEPHYRION_BENCH=ON
 	cmake --build build/bench
 	for b in build/bench/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+# Our frame's CPU cost against chromium-bsu's (a Debian 2-D OpenGL shooter used
+# as a yardstick) under one Xvfb with the software rasteriser, menu and play,
+# same cores, same run; not part of `make test`. See bench/peer/peer.sh for
+# its settings (BENCH_CPUS, BENCH_SECONDS, BENCH_CASES, LP_NO_RAST=1 ...).
+bench-peer: build-release
+	./bench/peer/peer.sh
 
 clean:
 	rm -rf build

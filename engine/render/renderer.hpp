@@ -7,18 +7,24 @@
 // or a shader does not build. Destroy it while the context is still current.
 //
 // Each `render(frame)`:
-//   1. for every active camera in ascending order: clear (or not) its HDR
-//      image, draw its list (3-D meshes or 2-D sprites and text), bloom it when
-//      the camera has HDR on and bloom settings with an intensity above 0
-//      (downsample/upsample mip chain), tonemap and dither it, and composite it
-//      over the frame so far;
+//   1. for the active cameras in ascending order: clear (or not) each one's
+//      HDR image, draw its list (3-D meshes or 2-D sprites and text), bloom it
+//      when the camera has HDR on and bloom settings with an intensity above 0
+//      (downsample/upsample chain from a quarter of the size), tonemap and
+//      dither it, and composite it over the frame so far;
 //   2. draw the UI list over that, in screen pixels, in list order;
 //   3. write the result, sRGB-encoded, to the default framebuffer.
-// Each pixel is paid for once where the picture allows it:
+// One file per pass: mesh_pass, quad_pass, bloom_pass, tonemap_pass,
+// present_pass. Each pixel is paid for once where the picture allows it:
 //   - a camera that clears to an opaque colour hides the cameras before it:
 //     they are not drawn, and nothing under it is cleared;
 //   - a camera that neither clears nor has anything to draw is skipped;
+//   - a camera that clears to an opaque colour and draws nothing shows one
+//     colour: it is bloomed and tonemapped once, on the CPU, and cleared;
 //   - a camera's bloom is mixed in while tonemapping, not by a pass of its own;
+//   - two cameras in a row are tonemapped by one pass, the second laid over
+//     the first in the shader (the same as blending it over the first's
+//     output, without the picture written and read in between);
 //   - the image of a camera that clears opaque may drop its alpha
 //     (see OpaqueHdrFormat); the picture is kept in 8-bit sRGB and presented
 //     by a copy.

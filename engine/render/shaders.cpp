@@ -245,9 +245,14 @@ void main() { o_color = vec4(texture(u_source, v_uv).rgb, 0.0); }
 
 // Tonemapping of a camera's HDR image, with the last step of its bloom folded
 // in: the finished blur (see kBloomTentFragment) is sampled here instead of
-// being blended into the HDR image by a pass of its own.
-// TONEMAP: 0 none, 1 filmic. DITHER: 0 or 1.
-// BLOOM: 0 none, 1 additive (c + blur * w), 2 energy-conserving (c * (1 - w) + blur * w).
+// being blended into the HDR image by a pass of its own. With LAYERS 2 a
+// second camera's image is tonemapped the same way and laid (premultiplied)
+// over the first in the same pass, as blending it over the first's output
+// would, without writing and reading the picture in between.
+// Per layer (the second's names end in 2): TONEMAP 0 none, 1 filmic;
+// DITHER 0 or 1; BLOOM 0 none, 1 additive (c + blur * w), 2 energy-conserving
+// (c * (1 - w) + blur * w). The switches are constants, so the compiler drops
+// the branches a layer does not take.
 // The result is linear; the sRGB target encodes it. The dither is meant to act
 // on the encoded 8-bit steps: +-half a step there, carried into linear light by
 // the slope of the sRGB curve at the colour (a close fit of L^(1/2.4 - 1)
@@ -258,28 +263,39 @@ std::string tonemap_fragment() {
   s += R"GLSL(
 uniform sampler2D u_source;
 uniform sampler2D u_bloom_source;
-uniform vec2 u_inverse_size;
 uniform float u_bloom_weight;
+uniform sampler2D u_source2;
+uniform sampler2D u_bloom_source2;
+uniform float u_bloom_weight2;
+uniform vec2 u_inverse_size;
 out vec4 o_color;
 // Interleaved gradient noise (Jimenez 2014): cheap, screen-stable dither in [0, 1).
 float noise(vec2 p) { return fract(52.9829189 * fract(dot(p, vec2(0.06711056, 0.00583715)))); }
 // d(linear) / d(sRGB) at a linear colour.
 vec3 linear_per_srgb(vec3 l) { return max(2.2747 * (0.7456 * sqrt(l) + 0.2544 * l), vec3(1.0 / 12.92)); }
-void main() {
-  vec4 c = texelFetch(u_source, ivec2(gl_FragCoord.xy), 0);
-#if BLOOM == 1
-  c.rgb += texture(u_bloom_source, gl_FragCoord.xy * u_inverse_size).rgb * u_bloom_weight;
-#elif BLOOM == 2
-  c.rgb = mix(c.rgb, texture(u_bloom_source, gl_FragCoord.xy * u_inverse_size).rgb, u_bloom_weight);
-#endif
+vec4 layer(sampler2D source, sampler2D bloom_source, float bloom_weight, int tonemap, int dither, int bloom) {
+  vec4 c = texelFetch(source, ivec2(gl_FragCoord.xy), 0);
+  if (bloom == 1) {
+    c.rgb += texture(bloom_source, gl_FragCoord.xy * u_inverse_size).rgb * bloom_weight;
+  } else if (bloom == 2) {
+    c.rgb = mix(c.rgb, texture(bloom_source, gl_FragCoord.xy * u_inverse_size).rgb, bloom_weight);
+  }
   if (any(isnan(c))) c = vec4(0.0);
-  vec3 rgb = zr_tonemap(c.rgb, TONEMAP);
+  vec3 rgb = zr_tonemap(c.rgb, tonemap);
   float alpha = clamp(c.a, 0.0, 1.0);
-#if DITHER
-  float n = (noise(gl_FragCoord.xy) - 0.5) / 255.0 * alpha;
-  rgb = max(rgb + n * linear_per_srgb(rgb), 0.0);
+  if (dither == 1) {
+    float n = (noise(gl_FragCoord.xy) - 0.5) / 255.0 * alpha;
+    rgb = max(rgb + n * linear_per_srgb(rgb), 0.0);
+  }
+  return vec4(rgb, alpha);
+}
+void main() {
+  vec4 c = layer(u_source, u_bloom_source, u_bloom_weight, TONEMAP, DITHER, BLOOM);
+#if LAYERS == 2
+  vec4 top = layer(u_source2, u_bloom_source2, u_bloom_weight2, TONEMAP2, DITHER2, BLOOM2);
+  c = top + c * (1.0 - top.a);
 #endif
-  o_color = vec4(rgb, alpha);
+  o_color = c;
 }
 )GLSL";
   return s;

@@ -20,7 +20,7 @@ extern const char* const kFullscreenVertex;
 extern const char* const kBloomDownsampleFragment;  // FIRST (the pass from the image: threshold, Karis average)
 extern const char* const kBloomTentFragment;
 extern const char* const kBloomUpsampleFragment;
-std::string tonemap_fragment();            // includes tonemap_glsl(); TONEMAP, DITHER, BLOOM
+std::string tonemap_fragment();            // includes tonemap_glsl(); LAYERS, TONEMAP, DITHER, BLOOM (and ...2)
 extern const char* const kPresentFragment;  // for windows a copy cannot reach
 
 // `source` with "#define NAME value" lines after its #version line.

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/render/mesh.hpp"
@@ -114,6 +116,37 @@ TEST_F(CameraPasses, SkippedCamerasLeaveThePictureAsDrawingThemWould) {
   f = scene();
   for (Camera& c : f.cameras) c.active = false;
   EXPECT_TRUE(near(render_and_read(f).pixel(32, 32), {0, 0, 0, 255})) << "no camera: black";
+}
+
+// A camera that clears to an opaque colour and draws nothing is not drawn
+// pass by pass: its one colour, bloomed and tonemapped, is worked out at once.
+// It must come out as the same camera covered by a mesh of that colour.
+TEST_F(CameraPasses, ACameraShowingOneColourLooksAsIfDrawn) {
+  struct BloomCase {
+    const char* name;
+    std::optional<BloomSettings> bloom;
+  };
+  BloomSettings additive;
+  additive.composite_mode = BloomCompositeMode::Additive;
+  additive.intensity = 0.3F;
+  additive.prefilter_threshold = 0.8F;
+  additive.prefilter_threshold_softness = 0.5F;
+  const BloomCase cases[] = {{"no bloom", std::nullopt},
+                             {"energy conserving bloom", BloomSettings{}},
+                             {"additive bloom over a threshold", additive}};
+  const Color colour = Color::linear(2.0F, 0.8F, 0.3F);
+  for (const BloomCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Frame f = scene();
+    f.cameras[0].clear = {ClearMode::Custom, colour};
+    f.cameras[0].hdr = true;
+    f.cameras[0].tonemapping = Tonemapping::Filmic;
+    f.cameras[0].bloom = c.bloom;
+    red.base_color = colour;  // the mesh covers the whole view
+    const Rgba drawn = render_and_read(f).pixel(32, 32);
+    f.meshes.clear();
+    EXPECT_TRUE(near(render_and_read(f).pixel(32, 32), drawn));
+  }
 }
 
 }  // namespace
