@@ -51,7 +51,7 @@ run: build-release
 	cd build/release && ./zephyrion
 
 build-test: test-deps
-	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZEPHYRION_SANITIZE=ON \
+	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZEPHYRION_SANITIZE=ON -DZEPHYRION_WERROR=ON \
 	  -DCMAKE_CXX_FLAGS_DEBUG="-Og -g1" $(LAUNCHER)
 	cmake --build build/test
 

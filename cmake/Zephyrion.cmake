@@ -4,6 +4,11 @@ add_library(zephyrion_compile_options INTERFACE)
 target_include_directories(zephyrion_compile_options INTERFACE ${PROJECT_SOURCE_DIR})
 target_compile_options(zephyrion_compile_options INTERFACE
   -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+# Our own targets only: the libraries' headers are system headers, whose
+# warnings the compiler does not report.
+if(ZEPHYRION_WERROR)
+  target_compile_options(zephyrion_compile_options INTERFACE -Werror)
+endif()
 if(ZEPHYRION_SANITIZE)
   target_compile_options(zephyrion_compile_options INTERFACE
     -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all -fno-omit-frame-pointer)
