@@ -44,8 +44,10 @@ using zephyrion_interface::states::AppStates;
 using zephyrion_interface::states::GameStates;
 using zephyrion_interface::weapon::FireWeaponEvent;
 
-// How a run is left.
-enum class Ending : std::uint8_t { GameOver, Victory, ResetFromPause };
+// How a run is left: for the main menu, or by closing the game.
+enum class Ending : std::uint8_t { GameOver, Victory, ResetFromPause, ClosedOnGameOverScreen, ClosedMidRun };
+
+bool closes_the_game(Ending ending) { return ending == Ending::ClosedOnGameOverScreen || ending == Ending::ClosedMidRun; }
 
 // What one run counts.
 struct RunCounts {
@@ -94,11 +96,26 @@ class Program {
       case Ending::GameOver: h.go_to(AppStates::GameOver); break;
       case Ending::Victory: h.go_to(AppStates::Victory); break;
       case Ending::ResetFromPause: h.go_to(GameStates::Paused); break;
+      case Ending::ClosedOnGameOverScreen:
+        h.go_to(AppStates::GameOver);
+        h.frames(2);
+        close();
+        return;
+      case Ending::ClosedMidRun:
+        h.frames(1);
+        close();
+        return;
     }
     h.frames(3);
     h.go_to(AppStates::MainMenu);
     h.go_to(GameStates::Playing);
     h.frames(2);
+  }
+
+  // The window is closed: the app's last frame.
+  void close() {
+    h.world().resource_mut<engine::ecs::Events<engine::app::AppExit>>().send(engine::app::AppExit{0});
+    h.frames(1);
   }
 
   const metrics::UserStat& completed() {
@@ -163,7 +180,9 @@ const RunCounts kRun{.shots = 5, .hits = 3, .kills = {EnemyMobType::Drone, Enemy
 // add nothing more.
 TEST_F(StoredRuns, EveryWayARunEndsStoresItsCountsOnce) {
   struct Step {
-    std::optional<Ending> ending;  // a run ended so, or none: the program quits from the main menu and starts again
+    // A run ended so (a closed game starts again), or none: the program quits
+    // from the main menu and starts again.
+    std::optional<Ending> ending;
     Rows stats;
     Rows kills;
   };
@@ -180,6 +199,10 @@ TEST_F(StoredRuns, EveryWayARunEndsStoresItsCountsOnce) {
       {"two runs in a row",
        {{Ending::GameOver, {{"0", "1005", "303", "8"}}, one_run_kills},
         {Ending::Victory, {{"0", "1010", "306", "8"}}, two_runs_kills}}},
+      {"closing the game on the game-over screen",
+       {{Ending::ClosedOnGameOverScreen, {{"0", "1005", "303", "8"}}, one_run_kills},
+        {Ending::GameOver, {{"0", "1010", "306", "9"}}, two_runs_kills}}},
+      {"closing the game mid-run", {{Ending::ClosedMidRun, {{"0", "1005", "303", "7"}}, one_run_kills}}},
       {"quitting from the main menu",
        {{Ending::Victory, {{"0", "1005", "303", "7"}}, one_run_kills},
         {std::nullopt, {{"0", "1005", "303", "7"}}, one_run_kills},
@@ -194,6 +217,10 @@ TEST_F(StoredRuns, EveryWayARunEndsStoresItsCountsOnce) {
       const auto& step = c.steps[i];
       if (step.ending) {
         program->play(kRun, *step.ending);
+        if (closes_the_game(*step.ending)) {
+          program.reset();
+          program = std::make_unique<Program>();
+        }
       } else {
         program.reset();
         program = std::make_unique<Program>();

@@ -2,6 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "engine/app/app.hpp"
 #include "engine/ecs/ecs.hpp"
 #include "zephyrion_interface/src/states.hpp"
 #include "zephyrion_storage/src/core.hpp"
@@ -31,6 +32,15 @@ const metrics::MobKillCounts& kills_of_user_zero(const metrics::MobKillsByUser& 
   static const metrics::MobKillCounts none;
   auto entry = kills.find(kLocalUserId);
   return entry == kills.end() ? none : entry->second;
+}
+
+// The game is closing this frame (the window was closed, or Quit chosen).
+bool app_exit_sent(engine::ecs::World& world) {
+  bool sent = false;
+  std::size_t cursor = 0;
+  world.resource<engine::ecs::Events<engine::app::AppExit>>().read_from(cursor,
+                                                                          [&](const engine::app::AppExit&) { sent = true; });
+  return sent;
 }
 
 }  // namespace
@@ -167,6 +177,10 @@ void DBPlugin::build(engine::app::App& app) {
   app.add_systems(OnExit(AppStates::GameOver), flushes());
   app.add_systems(OnExit(AppStates::Victory), flushes());
   app.add_systems(OnExit(AppStates::Game), flushes().run_if(engine::ecs::in_state(AppStates::MainMenu)));
+  // Closing the game stores what it counted and has not stored yet: a run
+  // whose end screen is still up, or one still being played.
+  app.add_systems(engine::app::Last, flushes().run_if(engine::ecs::Condition(app_exit_sent) &&
+                                                      !engine::ecs::in_state(AppStates::LoadingAssets)));
 }
 
 }  // namespace zephyrion_storage::plugin
