@@ -23,6 +23,16 @@ SDL_Event mouse_event(Uint32 type, Uint8 button) {
   return event;
 }
 
+// One frame of SDL's pad and controller events handed to the sampler.
+void pump_sdl_events(DeviceSampler& sampler, InputDevices& devices) {
+  devices.begin_frame();
+  SDL_JoystickUpdate();
+  SDL_GameControllerUpdate();
+  SDL_PumpEvents();
+  SDL_Event event;
+  while (SDL_PollEvent(&event) != 0) sampler.handle_event(event, devices);
+}
+
 TEST(DeviceSampler, KeysAndMouseButtonsFromEvents) {
   DeviceSampler sampler;
   InputDevices devices;
@@ -75,14 +85,7 @@ TEST(DeviceSampler, VirtualPadConnectsPressesAndUnplugs) {
                                                      SDL_CONTROLLER_BUTTON_MAX, 0);
   if (device_index < 0) GTEST_SKIP() << "virtual joysticks unavailable: " << SDL_GetError();
   InputDevices devices;
-  auto pump = [&] {
-    devices.begin_frame();
-    SDL_JoystickUpdate();
-    SDL_GameControllerUpdate();
-    SDL_PumpEvents();
-    SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) sampler.handle_event(event, devices);
-  };
+  auto pump = [&] { pump_sdl_events(sampler, devices); };
   pump();
   ASSERT_EQ(devices.gamepads().size(), 1u);
   const GamepadId pad = devices.gamepads().front();
@@ -138,14 +141,7 @@ TEST(DeviceSampler, APadPluggedBackKeepsItsIdentityUnderANewId) {
   DeviceSampler sampler;
   if (!sampler.gamepads_available()) GTEST_SKIP() << "no game-controller subsystem";
   InputDevices devices;
-  auto pump = [&] {
-    devices.begin_frame();
-    SDL_JoystickUpdate();
-    SDL_GameControllerUpdate();
-    SDL_PumpEvents();
-    SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) sampler.handle_event(event, devices);
-  };
+  auto pump = [&] { pump_sdl_events(sampler, devices); };
   auto attach = [](Uint16 vendor, Uint16 product) {
     SDL_VirtualJoystickDesc desc{};
     desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
