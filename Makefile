@@ -80,9 +80,11 @@ soak: build-test
 # `make test`: the asset server, sound and ECS tests and the whole-game play
 # tests. A race report fails the run; tests/tsan.supp silences system
 # libraries only.
-TSAN_TESTS := test_engine_asset_collections test_engine_audio test_engine_ecs tests_src_main
+TSAN_TESTS := test_engine_asset_collections test_engine_audio test_engine_audio_worker_start test_engine_ecs \
+  tests_src_main
 tsan: test-deps
 	cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZEPHYRION_TSAN=ON \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
 	  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" $(LAUNCHER)
 	cmake --build build/tsan --target $(TSAN_TESTS)
 	TSAN_OPTIONS="suppressions=$(CURDIR)/tests/tsan.supp:second_deadlock_stack=1" \

@@ -1,6 +1,7 @@
 #include "src/spawnable/mob/behaviors.hpp"
 
 #include <optional>
+#include <tuple>
 #include <variant>
 #include <vector>
 
@@ -48,7 +49,14 @@ void mob_execute_behavior_system(
       zephyrion_interface::audio::SoundEffectKind::MobExplosion};
   std::vector<MobBehavior> behaviors;
 
-  for (auto [entity, mob, transform, health, boss] : mobs) {
+  for (auto row : mobs) {
+    // Named one by one, not as structured bindings, which some compilers
+    // cannot capture in the lambdas below.
+    const Entity entity = std::get<0>(row);
+    auto& mob = std::get<1>(row);
+    const engine::transform::Transform& transform = std::get<2>(row);
+    const zephyrion_interface::health::HealthComponent& health = std::get<3>(row);
+    const auto& boss = std::get<4>(row);
     if (mob.read().behaviors.empty()) continue;
     behaviors = mob.read().behaviors;
     const auto explode = [&] {

@@ -1,6 +1,7 @@
 #include "src/spawnable/mob/mob_segment/behaviors.hpp"
 
 #include <unordered_set>
+#include <tuple>
 #include <variant>
 #include <vector>
 
@@ -57,7 +58,15 @@ void mob_segment_execute_behavior_system(
   const float scale = parameters->sprite_scale;
   std::vector<MobSegmentBehavior> behaviors;
 
-  for (auto [entity, segment, transform, joint, health, weapons] : segments) {
+  for (auto row : segments) {
+    // Named one by one, not as structured bindings, which some compilers
+    // cannot capture in the lambdas below.
+    const Entity entity = std::get<0>(row);
+    auto& segment = std::get<1>(row);
+    const engine::transform::Transform& transform = std::get<2>(row);
+    auto& joint = std::get<3>(row);
+    const zephyrion_interface::health::HealthComponent& health = std::get<4>(row);
+    auto& weapons = std::get<5>(row);
     if (segment.read().behaviors.empty()) continue;
     behaviors = segment.read().behaviors;
     const auto hurt = [&](std::uint64_t amount, Entity target) {
