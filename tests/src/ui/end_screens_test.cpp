@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -209,13 +211,25 @@ TEST(EndScreen, EachScreenShowsItsPictureTheRunsStatisticsAndTheRestartPrompt) {
 }
 
 
-// The game's font: the generated pack's when it has been built, else a system font.
-std::filesystem::path end_screen_font() {
+// A file of the generated pack, when it has been built.
+std::optional<std::filesystem::path> pack_file(const std::string& path) {
   if (const char* bin = std::getenv("ZEPHYRION_BINARY_DIR")) {
-    const std::filesystem::path pack = std::filesystem::path(bin) / "assets/fonts/Lunchds.ttf";
+    const std::filesystem::path pack = std::filesystem::path(bin) / "assets" / path;
     if (std::filesystem::exists(pack)) return pack;
   }
-  return testing::test_font_path();
+  return std::nullopt;
+}
+
+// The game's font: the pack's, else a system font.
+std::filesystem::path end_screen_font() {
+  return pack_file("fonts/Lunchds.ttf").value_or(testing::test_font_path());
+}
+
+// The game's picture: the pack's, else one of the same size in one colour.
+engine::render::ImageData end_screen_picture(const std::string& path, int width, int height,
+                                             std::array<std::uint8_t, 4> rgba) {
+  if (const auto file = pack_file(path)) return engine::render::load_image(*file);
+  return engine::render::ImageData::filled(width, height, rgba);
 }
 
 MobKillsByPlayerForCurrentGame first_kinds(std::size_t count) {
@@ -265,9 +279,9 @@ TEST(EndScreenRender, EveryLineLiesInsideTheWindowAndClearOfTheRestartPrompt) {
       auto& server = world.resource_mut<engine::assets::AssetServer>();
       auto& images = world.init_resource<engine::assets::Assets<engine::render::Image>>();
       images.insert(server.load<engine::render::Image>(background_path).id(),
-                    engine::render::Image{engine::render::ImageData::filled(64, 36, {60, 0, 0, 255}), std::nullopt});
+                    engine::render::Image{end_screen_picture(background_path, 64, 36, {60, 0, 0, 255}), std::nullopt});
       images.insert(server.load<engine::render::Image>(kRestartPromptKeyboard).id(),
-                    engine::render::Image{engine::render::ImageData::filled(400, 100, {255, 210, 60, 255}),
+                    engine::render::Image{end_screen_picture(kRestartPromptKeyboard, 400, 100, {255, 210, 60, 255}),
                                           std::nullopt});
     });
     testing::HeadlessApp& h = screen_app.h;
@@ -337,7 +351,8 @@ TEST(EndScreenRender, EveryLineLiesInsideTheWindowAndClearOfTheRestartPrompt) {
       int white = 0;
       const int top = static_cast<int>(text_rect.y);
       for (int y = std::max(top, 0); y < std::min(top + static_cast<int>(line_height), r.height); ++y) {
-        for (int x = 0; x < r.width; ++x) {
+        for (int x = std::max(static_cast<int>(text_rect.x), 0);
+             x < std::min(static_cast<int>(text_rect.x + text_rect.width), r.width); ++x) {
           const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(shot.width) +
                                   static_cast<std::size_t>(x)) * 4;
           if (shot.pixels[at] > 200 && shot.pixels[at + 1] > 200 && shot.pixels[at + 2] > 200) ++white;
