@@ -203,6 +203,25 @@ ImageData to_rgba8(const tinygltf::Image& image, const std::filesystem::path& pa
   return out;
 }
 
+GltfMinFilter min_filter(int gl_filter, Sampler magnification) {
+  switch (gl_filter) {
+    case TINYGLTF_TEXTURE_FILTER_NEAREST:
+      return {Sampler::Nearest, Mipmaps::None};
+    case TINYGLTF_TEXTURE_FILTER_LINEAR:
+      return {Sampler::Linear, Mipmaps::None};
+    case TINYGLTF_TEXTURE_FILTER_NEAREST_MIPMAP_NEAREST:
+      return {Sampler::Nearest, Mipmaps::Nearest};
+    case TINYGLTF_TEXTURE_FILTER_LINEAR_MIPMAP_NEAREST:
+      return {Sampler::Linear, Mipmaps::Nearest};
+    case TINYGLTF_TEXTURE_FILTER_NEAREST_MIPMAP_LINEAR:
+      return {Sampler::Nearest, Mipmaps::Linear};
+    case TINYGLTF_TEXTURE_FILTER_LINEAR_MIPMAP_LINEAR:
+      return {Sampler::Linear, Mipmaps::Linear};
+    default:  // not given, or not a filter
+      return {magnification, Mipmaps::None};
+  }
+}
+
 glm::mat4 node_matrix(const tinygltf::Node& node) {
   if (node.matrix.size() == 16) {
     glm::mat4 m;
@@ -247,6 +266,7 @@ GltfSceneData load_gltf_scene(const std::filesystem::path& path, int scene_index
   GltfSceneData data;
   for (const auto& image : model.images) data.images.push_back(to_rgba8(image, path));
   data.image_samplers.assign(data.images.size(), Sampler::Linear);
+  data.image_min_filters.assign(data.images.size(), GltfMinFilter{});
   std::vector<bool> sampler_set(data.images.size(), false);
   auto texture_image = [&](int texture_index) -> int {
     if (texture_index < 0 || texture_index >= static_cast<int>(model.textures.size())) return -1;
@@ -254,8 +274,9 @@ GltfSceneData load_gltf_scene(const std::filesystem::path& path, int scene_index
     if (tex.source < 0 || tex.source >= static_cast<int>(data.images.size())) return -1;
     const auto img = static_cast<std::size_t>(tex.source);
     if (!sampler_set[img] && tex.sampler >= 0 && tex.sampler < static_cast<int>(model.samplers.size())) {
-      const int mag = model.samplers[static_cast<std::size_t>(tex.sampler)].magFilter;
-      data.image_samplers[img] = mag == TINYGLTF_TEXTURE_FILTER_NEAREST ? Sampler::Nearest : Sampler::Linear;
+      const auto& sampler = model.samplers[static_cast<std::size_t>(tex.sampler)];
+      data.image_samplers[img] = sampler.magFilter == TINYGLTF_TEXTURE_FILTER_NEAREST ? Sampler::Nearest : Sampler::Linear;
+      data.image_min_filters[img] = min_filter(sampler.minFilter, data.image_samplers[img]);
       sampler_set[img] = true;
     }
     return tex.source;
@@ -351,13 +372,17 @@ GltfScene GltfScene::upload(const GltfSceneData& data) {
   }
   for (std::size_t i = 0; i < data.images.size(); ++i) {
     const Sampler sampler = i < data.image_samplers.size() ? data.image_samplers[i] : Sampler::Linear;
+    const GltfMinFilter min = i < data.image_min_filters.size() ? data.image_min_filters[i] : GltfMinFilter{sampler};
+    const auto options = [&](ColorSpace space) {
+      return TextureOptions{sampler, space, Wrap::Repeat, min.sampler, min.mipmaps};
+    };
     if (srgb_tex[i] == 0) {
       srgb_tex[i] = static_cast<int>(scene.textures_.size());
-      scene.textures_.push_back(Texture::from_image(data.images[i], {sampler, ColorSpace::Srgb, Wrap::Repeat}));
+      scene.textures_.push_back(Texture::from_image(data.images[i], options(ColorSpace::Srgb)));
     }
     if (linear_tex[i] == 0) {
       linear_tex[i] = static_cast<int>(scene.textures_.size());
-      scene.textures_.push_back(Texture::from_image(data.images[i], {sampler, ColorSpace::Linear, Wrap::Repeat}));
+      scene.textures_.push_back(Texture::from_image(data.images[i], options(ColorSpace::Linear)));
     }
   }
   for (const auto& m : data.materials) {

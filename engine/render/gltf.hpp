@@ -6,7 +6,9 @@
 // primitive (positions, normals, first UV set, indices; missing indices mean
 // one triangle per three vertices), its materials (base colour factor and
 // texture, metallic and roughness factors and texture, alpha mode and cutoff,
-// double-sidedness, KHR_materials_unlit) and the instances with their node
+// double-sidedness, KHR_materials_unlit), each image's filters (the sampler of
+// the first texture using it: a mipmapped minification filter makes the
+// uploaded texture's mipmaps) and the instances with their node
 // transforms multiplied down from the scene's roots. It needs no GL context and
 // may run on a loader thread. Errors throw std::runtime_error naming the file:
 // unreadable or invalid files, a missing scene, malformed accessors.
@@ -43,6 +45,15 @@ struct GltfMaterialData {
   bool unlit = false;
 };
 
+// A glTF sampler's minification filter: within a level, and between mipmap
+// levels (none, nearest or linear). A sampler that names none minifies as it
+// magnifies, without mipmaps.
+struct GltfMinFilter {
+  Sampler sampler = Sampler::Linear;
+  Mipmaps mipmaps = Mipmaps::None;
+  friend constexpr bool operator==(const GltfMinFilter&, const GltfMinFilter&) = default;
+};
+
 struct GltfInstance {
   std::size_t mesh = 0;      // index into meshes
   std::size_t material = 0;  // index into materials
@@ -51,7 +62,8 @@ struct GltfInstance {
 
 struct GltfSceneData {
   std::vector<ImageData> images;
-  std::vector<Sampler> image_samplers;  // per image: the sampler of the first texture using it
+  std::vector<Sampler> image_samplers;  // per image: the sampler of the first texture using it (magnification)
+  std::vector<GltfMinFilter> image_min_filters;  // per image: that sampler's minification
   std::vector<MeshData> meshes;
   std::vector<GltfMaterialData> materials;  // the last one is the glTF default material
   std::vector<GltfInstance> instances;

@@ -80,6 +80,19 @@ ImageData shrink(const ImageData& image, int width, int height) {
   return out;
 }
 
+GLint min_filter(const TextureOptions& options) {
+  const bool nearest = options.min_sampler.value_or(options.sampler) == Sampler::Nearest;
+  switch (options.mipmaps) {
+    case Mipmaps::None:
+      return nearest ? GL_NEAREST : GL_LINEAR;
+    case Mipmaps::Nearest:
+      return nearest ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_NEAREST;
+    case Mipmaps::Linear:
+      return nearest ? GL_NEAREST_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_LINEAR;
+  }
+  return GL_LINEAR;
+}
+
 std::string name_of(std::string_view source) { return source.empty() ? std::string("(unnamed)") : std::string(source); }
 
 }  // namespace
@@ -120,8 +133,9 @@ Texture Texture::from_image(const ImageData& image, TextureOptions options, std:
                  image.width, image.height, static_cast<unsigned>(error));
   }
   const GLint filter = options.sampler == Sampler::Nearest ? GL_NEAREST : GL_LINEAR;
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min_filter(options));
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+  if (options.mipmaps != Mipmaps::None) glGenerateMipmap(GL_TEXTURE_2D);
   const GLint wrap = options.wrap == Wrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);

@@ -3,6 +3,13 @@
 //
 // Create and destroy only while the renderer's GL context is current.
 // `Sampler::Nearest` (the default) keeps pixel art crisp; `Linear` smooths.
+// `sampler` filters a magnified texture, and a minified one too unless
+// `min_sampler` is set. `mipmaps` other than None makes the texture's chain of
+// halved levels (each texel the average of four) when it is uploaded: a
+// texture drawn much smaller than it is then reads as the average of what
+// each pixel covers instead of a few scattered texels (aliasing, shimmer on a
+// moving model). Nearest takes the level closest to the drawn size, Linear
+// blends the two closest (with a Linear min sampler: trilinear filtering).
 // `ColorSpace::Srgb` (the default, for colour images) makes the GPU decode the
 // stored sRGB bytes to linear when sampling; `Linear` is for data textures
 // (metallic-roughness). `from_image` throws std::invalid_argument for an empty
@@ -15,6 +22,7 @@
 // GL error from the upload is logged as a warning naming `source`.
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include <glm/vec2.hpp>
@@ -26,11 +34,14 @@ namespace engine::render {
 enum class Sampler { Nearest, Linear };
 enum class ColorSpace { Srgb, Linear };
 enum class Wrap { ClampToEdge, Repeat };
+enum class Mipmaps { None, Nearest, Linear };
 
 struct TextureOptions {
   Sampler sampler = Sampler::Nearest;
   ColorSpace color_space = ColorSpace::Srgb;
   Wrap wrap = Wrap::ClampToEdge;
+  std::optional<Sampler> min_sampler;  // within a level; `sampler` when unset
+  Mipmaps mipmaps = Mipmaps::None;     // between levels
 };
 
 class Texture {

@@ -1,6 +1,8 @@
 #include "src/ui/end_screens.hpp"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 
 #include <spdlog/fmt/fmt.h>
 
@@ -51,6 +53,48 @@ std::string end_screen_statistics_text(const UserStatsByPlayerForCurrentGameCach
 
 namespace {
 
+// The screen's measures, shared by the tree and the statistics' fit.
+constexpr float kPanelPadding = 10.0f;
+constexpr float kPromptWidth = 400.0f;
+constexpr float kPromptHeight = 100.0f;
+constexpr float kPromptBottomMargin = 10.0f;  // percent of the window's width
+// The least room left between a shrunk panel and the window's top edge.
+constexpr float kPanelTopGap = 10.0f;
+constexpr float kSmallestStatisticsSize = 8.0f;
+
+}  // namespace
+
+float end_screen_statistics_size(const engine::render::Font& font, const std::string& text,
+                                 engine::ui::Size window) {
+  const float room = window.height - kPromptHeight - window.width * kPromptBottomMargin / 100.0f -
+                     2.0f * kPanelPadding - kPanelTopGap;
+  const auto height_at = [&](float size) { return font.layout(text, size).size.y; };
+  const float full = height_at(kStatisticsSize);
+  if (full <= room) return kStatisticsSize;
+  // Heights grow about in proportion to the size; start there, in whole pixels, and step down until it fits.
+  float size = std::clamp(std::floor(kStatisticsSize * std::max(room, 0.0f) / full), kSmallestStatisticsSize,
+                          kStatisticsSize - 1.0f);
+  while (size > kSmallestStatisticsSize && height_at(size) > room) size -= 1.0f;
+  return size;
+}
+
+void fit_end_screen_statistics_system(
+    engine::ecs::OptRes<engine::ui::UiViewport> viewport,
+    engine::ecs::OptRes<engine::assets::Assets<engine::render::FontAsset>> fonts,
+    engine::ecs::Query<engine::ecs::Mut<engine::ui::TextNode>, engine::ecs::Mut<EndScreenStatistics>> texts) {
+  if (!viewport || !fonts || viewport->size.width <= 0.0f || viewport->size.height <= 0.0f) return;
+  for (auto [text, fit] : texts) {
+    if (fit.read().fitted_for == viewport->size) continue;
+    const engine::render::FontAsset* font = fonts->get(text.read().font);
+    if (font == nullptr || !font->font) continue;
+    const float size = end_screen_statistics_size(*font->font, text.read().value, viewport->size);
+    if (text.read().size != size) text.get().size = size;
+    fit.get().fitted_for = viewport->size;
+  }
+}
+
+namespace {
+
 template <typename... RootMarkers>
 void spawn_end_screen(engine::ecs::Commands& commands, engine::assets::AssetServer& asset_server,
                       const assets::UiAssets& ui_assets, const std::string& background_path,
@@ -70,14 +114,14 @@ void spawn_end_screen(engine::ecs::Commands& commands, engine::assets::AssetServ
   background.justify_content = engine::ui::JustifyContent::End;
   Style panel;
   panel.margin = {Auto, Auto, Percent(25), Auto};
-  panel.padding = engine::ui::Edges::all(Px(10));
+  panel.padding = engine::ui::Edges::all(Px(kPanelPadding));
   panel.justify_content = engine::ui::JustifyContent::Center;
   Style text;
   text.margin = engine::ui::Edges::all(Auto);
   Style prompt;
-  prompt.width = Px(400);
-  prompt.height = Px(100);
-  prompt.margin = {Auto, Auto, Auto, Percent(10)};
+  prompt.width = Px(kPromptWidth);
+  prompt.height = Px(kPromptHeight);
+  prompt.margin = {Auto, Auto, Auto, Percent(kPromptBottomMargin)};
   prompt.justify_content = engine::ui::JustifyContent::Center;
 
   const auto background_image = asset_server.load<engine::render::Image>(background_path);
@@ -86,8 +130,10 @@ void spawn_end_screen(engine::ecs::Commands& commands, engine::assets::AssetServ
         .with_children([&](engine::ecs::ChildBuilder& b) {
           b.spawn(panel, engine::ui::BackgroundColor{engine::render::Color::srgb(0.0f, 0.0f, 0.0f, 0.9f)})
               .with_children([&](engine::ecs::ChildBuilder& p) {
-                p.spawn(text, engine::ui::TextNode{statistics, ui_assets.font_lunchds, 32.0f, engine::render::kWhite,
-                                                   engine::ui::TextJustify::Centre});
+                p.spawn(text,
+                        engine::ui::TextNode{statistics, ui_assets.font_lunchds, kStatisticsSize,
+                                             engine::render::kWhite, engine::ui::TextJustify::Centre},
+                        EndScreenStatistics{});
               });
           const auto prompt_image =
               asset_server.load<engine::render::Image>(arcade ? kRestartPromptArcade : kRestartPromptKeyboard);

@@ -21,7 +21,9 @@ void UiPlugin::build(engine::app::App& app) {
   app.add_systems(engine::app::Update,
                   engine::ecs::systems(engine::ecs::system(bouncing_prompt_system, "bouncing_prompt_system"),
                                        engine::ecs::system(button_action_change_state_system,
-                                                           "button_action_change_state_system")));
+                                                           "button_action_change_state_system"),
+                                       engine::ecs::system(fit_end_screen_statistics_system,
+                                                           "fit_end_screen_statistics_system")));
   app.add_systems(engine::ecs::OnEnter(zephyrion_interface::states::AppStates::GameOver),
                   engine::ecs::system(setup_game_over_system, "setup_game_over_system"));
   app.add_systems(engine::ecs::OnEnter(zephyrion_interface::states::AppStates::Victory),

@@ -1,4 +1,7 @@
-// Synthesised sound effects and music loops: mono, 22050 Hz, 16-bit PCM WAV.
+// Synthesised sound effects and music loops: mono 16-bit PCM WAV at 48000 Hz,
+// the game's mixer rate, so that the game loads them without resampling
+// (resampling the music took most of its start-up). They are synthesised at
+// 22050 Hz and resampled here.
 //
 // Effects are a few oscillators with pitch sweeps, noise and envelopes, one
 // recipe per kind so that every kind sounds different. The music is a small
@@ -8,6 +11,7 @@
 // section.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -19,7 +23,8 @@ namespace assetgen {
 
 namespace {
 
-constexpr int kRate = 22050;
+constexpr int kRate = 22050;      // synthesis
+constexpr int kFileRate = 48000;  // the files: the game's mixer rate
 constexpr float kTau = 6.2831853f;
 
 using Samples = std::vector<float>;
@@ -376,8 +381,9 @@ Song boss_transition() {
 void generate_audio(Pack& pack) {
   const ManifestId m = ManifestId::Audio;
   const auto music = [&](const char* name, const Song& song) {
+    const std::ptrdiff_t loop_from = song.loop_beat >= 0.0f ? samples_for(song.loop_beat * 60.0f / song.bpm) : -1;
     pack.file(m, std::string("sounds.") + name, std::string("sounds/music/") + name + ".wav",
-              encode_wav(render(song, name), kRate));
+              encode_wav(resample(render(song, name), kRate, kFileRate, loop_from), kFileRate));
   };
   // In the order of the audio collection's keys.
   music("main_music", main_theme());
@@ -385,7 +391,7 @@ void generate_audio(Pack& pack) {
   music("boss_music", boss_theme());
   music("boss_trans_music", boss_transition());
   for (const Effect& e : effects()) {
-    const Bytes wav = encode_wav(e.samples, kRate);
+    const Bytes wav = encode_wav(resample(e.samples, kRate, kFileRate), kFileRate);
     pack.file(m, std::string("sounds.") + e.name, std::string("sounds/") + e.name + ".wav", wav);
   }
 }

@@ -127,8 +127,10 @@ struct PlanetLook {
 
 // The base-colour texture, equirectangular. 2048 x 1024 keeps about one texel
 // per screen pixel across the middle of the planet even at 1920 x 1080 (where
-// the disc is over 1000 pixels wide); the texture is filtered linearly, so
-// every colour boundary is blended over about a texel to stay smooth.
+// the disc is over 1000 pixels wide); the texture is magnified linearly, so
+// every colour boundary is blended over about a texel to stay smooth, and
+// minified trilinearly from its mipmaps (minFilter LINEAR_MIPMAP_LINEAR), so
+// the finer noise does not shimmer where the disc is drawn smaller.
 constexpr int kPlanetTextureWidth = 2048, kPlanetTextureHeight = 1024;
 // Noise octaves down to cells of 8 texels.
 constexpr int kPlanetOctaves = 7;

@@ -1,6 +1,7 @@
 // glTF loading: a model written by the test (embedded buffer and PNG image),
 // its meshes, material, node transforms and a render of it; errors name the file.
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -46,21 +47,34 @@ void append(std::vector<std::uint8_t>& out, std::initializer_list<T> values) {
   }
 }
 
-std::vector<std::uint8_t> white_png() {
-  const std::uint8_t pixels[2 * 2 * 4] = {255, 255, 255, 255, 255, 255, 255, 255,
-                                          255, 255, 255, 255, 255, 255, 255, 255};
+std::vector<std::uint8_t> png_of(int size, const std::vector<std::uint8_t>& pixels) {
   std::vector<std::uint8_t> png;
   stbi_write_png_to_func(
       [](void* ctx, void* data, int size) {
         auto* v = static_cast<std::vector<std::uint8_t>*>(ctx);
         v->insert(v->end(), static_cast<std::uint8_t*>(data), static_cast<std::uint8_t*>(data) + size);
       },
-      &png, 2, 2, 4, pixels, 8);
+      &png, size, size, 4, pixels.data(), 4 * size);
   return png;
 }
 
+std::vector<std::uint8_t> white_png() { return png_of(2, std::vector<std::uint8_t>(2 * 2 * 4, 255)); }
+
+// Black and white texels in a checker board of one-texel squares.
+std::vector<std::uint8_t> checker_png(int size) {
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(size) * static_cast<std::size_t>(size) * 4, 255);
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(size) + x) * 4;
+      if ((x + y) % 2 == 0) pixels[at] = pixels[at + 1] = pixels[at + 2] = 0;
+    }
+  }
+  return png_of(size, pixels);
+}
+
 // A unit quad (2x2 units) under a node translated by (5, 0, 0) whose child scales it by 2.
-std::string quad_gltf(int position_count = 4) {
+std::string quad_gltf(int position_count = 4, const std::vector<std::uint8_t>& png = white_png(),
+                      const std::string& sampler = R"({"magFilter": 9728, "minFilter": 9728})") {
   std::vector<std::uint8_t> buffer;
   append<float>(buffer, {-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0});
   append<float>(buffer, {0, 1, 1, 1, 1, 0, 0, 0});
@@ -78,9 +92,9 @@ std::string quad_gltf(int position_count = 4) {
     "extensions": {"KHR_materials_unlit": {}}}],
   "extensionsUsed": ["KHR_materials_unlit"],
   "textures": [{"source": 0, "sampler": 0}],
-  "samplers": [{"magFilter": 9728, "minFilter": 9728}],
+  "samplers": [)" + sampler + R"(],
   "images": [{"uri": "data:image/png;base64,)" +
-         base64(white_png()) + R"("}],
+         base64(png) + R"("}],
   "buffers": [{"byteLength": )" +
          std::to_string(buffer.size()) + R"(, "uri": "data:application/octet-stream;base64,)" + base64(buffer) +
          R"("}],
@@ -128,6 +142,7 @@ TEST_F(GltfTest, LoadsSceneZeroWithMeshesMaterialsAndNodeTransforms) {
   ASSERT_EQ(data.images.size(), 1U);
   EXPECT_EQ(data.images[0].width, 2);
   EXPECT_EQ(data.image_samplers[0], Sampler::Nearest);
+  EXPECT_EQ(data.image_min_filters[0], (GltfMinFilter{Sampler::Nearest, Mipmaps::None}));
   ASSERT_EQ(data.instances.size(), 1U);
   EXPECT_EQ(glm::vec3(data.instances[0].local[3]), glm::vec3(5.0F, 0.0F, 0.0F));
   EXPECT_FLOAT_EQ(data.instances[0].local[0][0], 2.0F);
@@ -151,6 +166,53 @@ TEST_F(GltfTest, UploadedSceneRendersWhereItsNodesPlaceIt) {
   EXPECT_NEAR(p[1], 188, 3);
   EXPECT_NEAR(p[2], 137, 3);
   EXPECT_EQ(img.pixel(32, 32)[0], 0) << "the node's translation moved it off the centre";
+}
+
+// A 256 x 256 checker of single texels drawn about 6 pixels wide: each pixel
+// covers some forty texels a side. With the sampler's mipmapped minification
+// every pixel reads as the board's even grey; with plain nearest minification
+// each pixel shows whichever texel it hits, black or white.
+TEST_F(GltfTest, MinificationFilterOfTheSamplerIsHonoured) {
+  struct Case {
+    const char* sampler;
+    bool even_grey;
+  };
+  const Case cases[] = {
+      {R"({"magFilter": 9729, "minFilter": 9987})", true},   // trilinear
+      {R"({"magFilter": 9729, "minFilter": 9985})", true},   // linear within the nearest level
+      {R"({"magFilter": 9729, "minFilter": 9728})", false},  // nearest, no mipmaps
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sampler);
+    const GltfSceneData data =
+        load_gltf_scene(write("zephyrion_render_checker.gltf", quad_gltf(4, checker_png(256), c.sampler)));
+    const GltfScene scene = GltfScene::upload(data);
+    Frame f;
+    f.size = {64, 64};
+    Camera cam = Camera::make_3d();
+    cam.tonemapping = Tonemapping::None;
+    cam.deband_dither = false;
+    cam.world = glm::translate(glm::mat4(1.0F), glm::vec3(0.0F, 0.0F, 50.0F));
+    f.cameras.push_back(cam);
+    scene.append_draws(glm::mat4(1.0F), f.meshes);
+    const ImageData img = render_and_read(f);
+    // The quad covers about pixels 37..43 by 29..35; its inside, away from the edges:
+    int low = 255;
+    int high = 0;
+    for (int y = 30; y <= 34; ++y) {
+      for (int x = 38; x <= 42; ++x) {
+        low = std::min<int>(low, img.pixel(x, y)[0]);
+        high = std::max<int>(high, img.pixel(x, y)[0]);
+      }
+    }
+    if (c.even_grey) {
+      EXPECT_LE(high - low, 16) << "the pixels agree";
+      EXPECT_GT(low, 60) << "grey, neither black";
+      EXPECT_LT(high, 230) << "nor white";
+    } else {
+      EXPECT_GT(high - low, 200) << "black and white pixels side by side";
+    }
+  }
 }
 
 TEST_F(GltfTest, ErrorsNameTheFile) {

@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -209,36 +211,66 @@ TEST(EndScreen, EachScreenShowsItsPictureTheRunsStatisticsAndTheRestartPrompt) {
 }
 
 
-// The game's font: the generated pack's when it has been built, else a system font.
-std::filesystem::path end_screen_font() {
+// A file of the generated pack, when it has been built.
+std::optional<std::filesystem::path> pack_file(const std::string& path) {
   if (const char* bin = std::getenv("ZEPHYRION_BINARY_DIR")) {
-    const std::filesystem::path pack = std::filesystem::path(bin) / "assets/fonts/Lunchds.ttf";
+    const std::filesystem::path pack = std::filesystem::path(bin) / "assets" / path;
     if (std::filesystem::exists(pack)) return pack;
   }
-  return testing::test_font_path();
+  return std::nullopt;
 }
 
-// The game-over screen of a run that destroyed every kind of enemy, drawn at
-// 1280 x 720: the statistics panel holds its sixteen lines (the panel no
-// longer shrinks below its text), so none of them runs under the restart prompt.
-TEST(EndScreenRender, EveryKindOfKillStaysClearOfTheRestartPrompt) {
-  constexpr int kWidth = 1280;
-  constexpr int kHeight = 720;
-  const std::string size_error = testing::ensure_gl_window_size(kWidth, kHeight);
-  ASSERT_TRUE(size_error.empty()) << size_error;
+// The game's font: the pack's, else a system font.
+std::filesystem::path end_screen_font() {
+  return pack_file("fonts/Lunchds.ttf").value_or(testing::test_font_path());
+}
 
-  MobKillsByPlayerForCurrentGame every_kind;
-  for (std::size_t i = 0; i < zephyrion_interface::spawnable::enemy_mob_type_names.size(); ++i) {
-    every_kind[0][static_cast<EnemyMobType>(i)] = 10 + i;
-  }
+// The game's picture: the pack's, else one of the same size in one colour.
+engine::render::ImageData end_screen_picture(const std::string& path, int width, int height,
+                                             std::array<std::uint8_t, 4> rgba) {
+  if (const auto file = pack_file(path)) return engine::render::load_image(*file);
+  return engine::render::ImageData::filled(width, height, rgba);
+}
+
+MobKillsByPlayerForCurrentGame first_kinds(std::size_t count) {
+  MobKillsByPlayerForCurrentGame kinds;
+  for (std::size_t i = 0; i < count; ++i) kinds[0][static_cast<EnemyMobType>(i)] = 10 + i;
+  return kinds;
+}
+
+// The end screens drawn: a run that destroyed every kind of enemy makes
+// sixteen lines of statistics, more than fit above the restart prompt at 32 px
+// in a 1280 x 720 or 1280 x 800 window. Every line must still lie inside the
+// window and clear of the prompt (the panel no longer shrinks below its text,
+// and the text gets smaller when it must); a short list keeps its 32 px.
+TEST(EndScreenRender, EveryLineLiesInsideTheWindowAndClearOfTheRestartPrompt) {
+  struct Row {
+    AppStates state;
+    int width, height;
+    std::size_t kinds;
+  };
+  const std::size_t every = zephyrion_interface::spawnable::enemy_mob_type_names.size();
+  ASSERT_EQ(every, 12u);
+  const Row rows[] = {
+      {AppStates::GameOver, 1280, 720, 4},
+      {AppStates::GameOver, 1280, 720, every},
+      {AppStates::Victory, 1280, 720, every},
+      {AppStates::Victory, 1280, 800, every},
+  };
   const auto font = std::make_shared<engine::render::Font>(engine::render::Font::from_file(end_screen_font()));
-  {
-    EndScreenApp screen_app(false, shots(0, 120, 77), every_kind, [&](engine::app::App& app) {
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(to_string(r.state)) + " at " + std::to_string(r.width) + " x " +
+                 std::to_string(r.height) + ", " + std::to_string(r.kinds) + " kinds");
+    const std::string size_error = testing::ensure_gl_window_size(r.width, r.height);
+    ASSERT_TRUE(size_error.empty()) << size_error;
+    const bool victory = r.state == AppStates::Victory;
+    const char* background_path = victory ? kVictoryBackground : kGameOverBackground;
+    EndScreenApp screen_app(false, shots(0, 120, 77), first_kinds(r.kinds), [&](engine::app::App& app) {
       engine::ecs::World& world = app.world();
       app.add_plugins(engine::render::RenderPlugin{});
-      world.resource_mut<engine::render::RenderContext>().size = {kWidth, kHeight};
+      world.resource_mut<engine::render::RenderContext>().size = {r.width, r.height};
       app.add_plugins(engine::ui::UiRenderPlugin{});
-      world.insert_resource(engine::ui::UiViewport{{kWidth, kHeight}});
+      world.insert_resource(engine::ui::UiViewport{{static_cast<float>(r.width), static_cast<float>(r.height)}});
       app.add_systems(engine::ecs::OnExit(AppStates::MainMenu),
                       engine::ecs::clear_state_system<zephyrion_interface::states::MainMenuCleanup>);
       world.resource_mut<assets::UiAssets>().font_lunchds =
@@ -246,20 +278,26 @@ TEST(EndScreenRender, EveryKindOfKillStaysClearOfTheRestartPrompt) {
       // The two pictures as the game's pack has them (the prompt 400 x 100), ready at once.
       auto& server = world.resource_mut<engine::assets::AssetServer>();
       auto& images = world.init_resource<engine::assets::Assets<engine::render::Image>>();
-      images.insert(server.load<engine::render::Image>(kGameOverBackground).id(),
-                    engine::render::Image{engine::render::ImageData::filled(64, 36, {60, 0, 0, 255}), std::nullopt});
+      images.insert(server.load<engine::render::Image>(background_path).id(),
+                    engine::render::Image{end_screen_picture(background_path, 64, 36, {60, 0, 0, 255}), std::nullopt});
       images.insert(server.load<engine::render::Image>(kRestartPromptKeyboard).id(),
-                    engine::render::Image{engine::render::ImageData::filled(400, 100, {255, 210, 60, 255}),
+                    engine::render::Image{end_screen_picture(kRestartPromptKeyboard, 400, 100, {255, 210, 60, 255}),
                                           std::nullopt});
     });
     testing::HeadlessApp& h = screen_app.h;
-    h.go_to(AppStates::GameOver);
+    h.go_to(r.state);
     h.frames(2);  // the pictures' and the text's sizes reach the layout
-    const engine::render::ImageData shot = engine::render::read_framebuffer_rgba8({kWidth, kHeight});
-    // To look at the screen: ZEPHYRION_END_SCREEN_PNG=<file.png> in the environment writes the frame there.
-    if (const char* out = std::getenv("ZEPHYRION_END_SCREEN_PNG")) testing::write_png(out, shot);
+    const engine::render::ImageData shot = engine::render::read_framebuffer_rgba8({r.width, r.height});
+    // To look at a screen: ZEPHYRION_END_SCREEN_PNG=<dir> in the environment writes each frame there.
+    if (const char* out = std::getenv("ZEPHYRION_END_SCREEN_PNG")) {
+      testing::write_png(std::filesystem::path(out) / (std::string(victory ? "victory" : "game_over") + "_" +
+                                                      std::to_string(r.width) + "x" + std::to_string(r.height) +
+                                                      "_" + std::to_string(r.kinds) + "_kinds.png"),
+                         shot);
+    }
 
-    const auto screen = screen_app.roots<zephyrion_interface::states::GameOverCleanup>();
+    const auto screen = victory ? screen_app.roots<zephyrion_interface::states::VictoryCleanup>()
+                                : screen_app.roots<zephyrion_interface::states::GameOverCleanup>();
     ASSERT_EQ(screen.size(), 1u);
     const Entity background = h.world().get<engine::ecs::Children>(screen[0]).entities.at(0);
     const auto& parts = h.world().get<engine::ecs::Children>(background).entities;
@@ -272,26 +310,61 @@ TEST(EndScreenRender, EveryKindOfKillStaysClearOfTheRestartPrompt) {
     const engine::ui::Rect prompt_rect = h.world().get<engine::ui::Node>(prompt).rect;
     EXPECT_FLOAT_EQ(prompt_rect.width, 400.0f);
     EXPECT_FLOAT_EQ(prompt_rect.height, 100.0f) << "the prompt keeps its size";
+    EXPECT_NEAR(prompt_rect.y + prompt_rect.height, static_cast<float>(r.height) - 0.1f * static_cast<float>(r.width),
+                0.5f)
+        << "and its place, a tenth of the width over the bottom";
 
+    const auto& node = h.world().get<engine::ui::TextNode>(text);
+    const std::size_t line_count = 4 + r.kinds;
+    if (r.kinds <= 4) {
+      EXPECT_EQ(node.size, 32.0f) << "a short list keeps its size";
+    } else {
+      EXPECT_LT(node.size, 32.0f);
+      EXPECT_GE(node.size, 20.0f) << "smaller, but still easy to read";
+    }
     // Each line's rect as the renderer places it: centred in the text's rect, one line height apart.
-    const auto& value = h.world().get<engine::ui::TextNode>(text).value;
-    const engine::render::TextLayout block = font->layout(value, 32.0f, text_rect.width * 1.0001f + 0.01f,
+    const engine::render::TextLayout block = font->layout(node.value, node.size, text_rect.width * 1.0001f + 0.01f,
                                                           engine::render::TextJustify::Center);
-    ASSERT_EQ(block.line_widths.size(), 16u) << "shots, accuracy, a blank, the heading and twelve kinds";
-    const float line_height = font->metrics(32.0f).line_height;
-    EXPECT_NEAR(text_rect.height, line_height * 16.0f, 0.5f) << "the text's rect holds all its lines";
+    ASSERT_EQ(block.line_widths.size(), line_count) << "shots, accuracy, a blank, the heading and a line a kind";
+    const float line_height = font->metrics(node.size).line_height;
+    EXPECT_NEAR(text_rect.height, line_height * static_cast<float>(line_count), 0.5f)
+        << "the text's rect holds all its lines";
     EXPECT_GE(panel_rect.height, text_rect.height + 20.0f) << "and the panel holds the text and its padding";
+    EXPECT_GE(panel_rect.y, 0.0f) << "the panel starts inside the window";
     for (std::size_t i = 0; i < block.line_widths.size(); ++i) {
       const float w = block.line_widths[i];
       if (w <= 0.0f) continue;
       const engine::ui::Rect line{text_rect.x + (text_rect.width - w) * 0.5f,
                                   text_rect.y + line_height * static_cast<float>(i), w, line_height};
       SCOPED_TRACE("line " + std::to_string(i));
+      EXPECT_TRUE(line.x >= 0.0f && line.y >= 0.0f && line.x + line.width <= static_cast<float>(r.width) &&
+                  line.y + line.height <= static_cast<float>(r.height))
+          << "line at " << line.x << ", " << line.y << " (" << line.width << " x " << line.height
+          << ") leaves the window";
       const bool overlaps = line.x < prompt_rect.x + prompt_rect.width && prompt_rect.x < line.x + line.width &&
                             line.y < prompt_rect.y + prompt_rect.height && prompt_rect.y < line.y + line.height;
       EXPECT_FALSE(overlaps) << "line at y " << line.y << ".." << line.y + line.height << ", prompt from "
                              << prompt_rect.y;
     }
+    // The top line is really drawn: some white text pixels in its rows, none above the window to lose.
+    if (r.kinds == every && r.width == 1280 && r.height == 720) {
+      int white = 0;
+      const int top = static_cast<int>(text_rect.y);
+      for (int y = std::max(top, 0); y < std::min(top + static_cast<int>(line_height), r.height); ++y) {
+        for (int x = std::max(static_cast<int>(text_rect.x), 0);
+             x < std::min(static_cast<int>(text_rect.x + text_rect.width), r.width); ++x) {
+          const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(shot.width) +
+                                  static_cast<std::size_t>(x)) * 4;
+          if (shot.pixels[at] > 200 && shot.pixels[at + 1] > 200 && shot.pixels[at + 2] > 200) ++white;
+        }
+      }
+      EXPECT_GT(white, 50) << "\"Projectiles fired\" is drawn in the top line";
+    }
+
+    // A larger window gives the list its full size back.
+    h.world().resource_mut<engine::ui::UiViewport>().size = {1920.0f, 1080.0f};
+    h.frames(1);
+    EXPECT_EQ(h.world().get<engine::ui::TextNode>(text).size, 32.0f) << "at 1920 x 1080";
     h.world().remove_resource<engine::render::RenderContext>();  // GPU objects go while the context is current
   }
 }

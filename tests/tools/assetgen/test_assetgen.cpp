@@ -222,6 +222,7 @@ TEST_F(AssetPack, EveryFileAManifestNamesExistsAndDecodes) {
         const Wav w = read_wav(read_text(root_ / path));
         EXPECT_TRUE(w.ok);
         EXPECT_GT(w.seconds(), 0.02);
+        EXPECT_EQ(w.rate, 48000u) << path << ": at the mixer's rate, so the game need not resample it";
         ++sounds;
       } else if (ext == ".ttf") {
         const std::string font = read_text(root_ / path);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -40,6 +41,36 @@ TEST(EncodeWav, WritesCanonicalHeaderAndClampsSamples) {
   EXPECT_EQ(sample_at(wav, 4), -32767);
   EXPECT_EQ(sample_at(wav, 5), 0);       // not-a-number becomes silence
   EXPECT_EQ(sample_at(wav, 6), 0);
+}
+
+// A 1 kHz tone at 22050 Hz brought to 48000 Hz: same length in time, same
+// pitch, same loudness; a looping sound runs on across its seam.
+TEST(Resample, KeepsPitchLoudnessAndTheLoopSeam) {
+  constexpr double kPi = 3.14159265358979;
+  const auto tone = [&](std::size_t n, int rate) {
+    std::vector<float> s(n);
+    for (std::size_t i = 0; i < n; ++i) s[i] = 0.5f * static_cast<float>(std::sin(2 * kPi * 1000.0 * i / rate));
+    return s;
+  };
+  const std::vector<float> in = tone(22050, 22050);  // one second
+  const std::vector<float> out = resample(in, 22050, 48000);
+  ASSERT_EQ(out.size(), 48000u);
+  const std::vector<float> want = tone(48000, 48000);
+  float worst = 0.0f;
+  for (std::size_t i = 100; i + 100 < out.size(); ++i) worst = std::max(worst, std::fabs(out[i] - want[i]));
+  EXPECT_LT(worst, 0.01f) << "away from the edges, the tone at the new rate";
+
+  // A steady level that loops from its start stays steady across the seam;
+  // played once, it fades at its end, where silence lies beyond.
+  const std::vector<float> level(2205, 0.5f);
+  const std::vector<float> looped = resample(level, 22050, 48000, 0);
+  const std::vector<float> once = resample(level, 22050, 48000);
+  ASSERT_EQ(looped.size(), 4800u);
+  float seam = 0.0f;
+  for (const float v : looped) seam = std::max(seam, std::fabs(v - 0.5f));
+  EXPECT_LT(seam, 0.001f) << "the loop's ends run on into each other";
+  EXPECT_LT(once.back(), 0.4f) << "against silence, the end fades";
+  EXPECT_EQ(resample(in, 22050, 22050), in);
 }
 
 TEST(Canvas, OutlineOnlyRingsTheShapeAndDrawingIsClipped) {
