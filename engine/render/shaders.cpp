@@ -61,8 +61,11 @@ void main() {
 // Lighting: Lambert diffuse plus a GGX / Smith-correlated / Schlick specular lobe
 // (the metallic-roughness model of glTF), point lights with an inverse-square
 // falloff windowed to zero at their range, and a flat ambient term.
+// LIGHTS, the number of point lights, is a constant of the program: the loop
+// over them is unrolled and reads its uniforms at fixed places (a loop bound
+// and array index known only while drawing cost a rasteriser that runs on the
+// CPU a gather per light and pixel, for one or two lights).
 const char* const kMeshFragment = R"GLSL(#version 330 core
-#define MAX_LIGHTS 16
 const float PI = 3.14159265359;
 uniform vec4 u_base_color;
 uniform sampler2D u_base_texture;
@@ -72,9 +75,10 @@ uniform float u_reflectance;
 uniform sampler2D u_mr_texture;
 uniform float u_alpha_cutoff;
 uniform vec3 u_camera_position;
-uniform int u_light_count;
-uniform vec4 u_light_position_range[MAX_LIGHTS];
-uniform vec3 u_light_radiance[MAX_LIGHTS];
+#if LIGHTS > 0
+uniform vec4 u_light_position_range[LIGHTS];
+uniform vec3 u_light_radiance[LIGHTS];
+#endif
 uniform vec3 u_ambient;
 in vec3 v_world;
 in vec3 v_normal;
@@ -93,7 +97,9 @@ float v_smith(float roughness, float nov, float nol) {
   return 0.5 / max(lv + ll, 1e-7);
 }
 vec3 f_schlick(vec3 f0, float loh) {
-  return f0 + (vec3(1.0) - f0) * pow(1.0 - loh, 5.0);
+  float m = 1.0 - loh;
+  float m2 = m * m;
+  return f0 + (vec3(1.0) - f0) * (m2 * m2 * m);
 }
 
 void main() {
@@ -125,8 +131,10 @@ void main() {
     float nov = max(dot(n, v), 1e-4);
     vec3 diffuse_color = base.rgb * (1.0 - metallic);
     vec3 f0 = 0.16 * u_reflectance * u_reflectance * (1.0 - metallic) + base.rgb * metallic;
-    color = vec3(0.0);
-    for (int i = 0; i < u_light_count; ++i) {
+    color = u_ambient * (diffuse_color + f0);
+#if LIGHTS > 0
+    vec3 lit = vec3(0.0);
+    for (int i = 0; i < LIGHTS; ++i) {
       vec3 to_light = u_light_position_range[i].xyz - v_world;
       float d2 = dot(to_light, to_light);
       float range = u_light_position_range[i].w;
@@ -135,14 +143,16 @@ void main() {
       float attenuation = window * window / max(d2, 1e-4);
       vec3 l = to_light * inversesqrt(max(d2, 1e-8));
       float nol = clamp(dot(n, l), 0.0, 1.0);
-      if (nol <= 0.0 || attenuation <= 0.0) continue;
-      vec3 h = normalize(l + v);
-      float noh = clamp(dot(n, h), 0.0, 1.0);
-      float loh = clamp(dot(l, h), 0.0, 1.0);
-      vec3 specular = d_ggx(roughness, noh) * v_smith(roughness, nov, nol) * f_schlick(f0, loh);
-      color += (diffuse_color + specular) * u_light_radiance[i] * (attenuation * nol);
+      if (nol > 0.0 && attenuation > 0.0) {
+        vec3 h = normalize(l + v);
+        float noh = clamp(dot(n, h), 0.0, 1.0);
+        float loh = clamp(dot(l, h), 0.0, 1.0);
+        vec3 specular = d_ggx(roughness, noh) * v_smith(roughness, nov, nol) * f_schlick(f0, loh);
+        lit += (diffuse_color + specular) * u_light_radiance[i] * (attenuation * nol);
+      }
     }
-    color += u_ambient * (diffuse_color + f0);
+    color = lit + color;
+#endif
   }
 #endif
   if (any(isnan(color))) color = vec3(0.0);
