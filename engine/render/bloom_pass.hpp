@@ -13,11 +13,20 @@
 // for additive bloom the stand-in is scaled so that the blur carries the light
 // the full chain would (energy conserving bloom carries it at any scale). That
 // halves the pixels of the whole chain, whose cost is its first levels.
+//
+// Where the rasteriser runs on the CPU (see `small_levels_on_cpu`) each pass
+// costs waking and waiting for its threads whatever its size, and the small
+// levels are nearly all that: those below the last one of at most
+// kCpuLevelPixels pixels are worked out on the CPU instead, with the same
+// filters, from one read back of that level, and the level goes back up with
+// the levels below mixed in. On graphics hardware, where a read back stalls
+// the pipeline, every level stays a pass.
 
 #include <vector>
 
 #include <epoxy/gl.h>
 #include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
 
 #include "engine/render/bloom.hpp"
 #include "engine/render/gl_util.hpp"
@@ -29,7 +38,7 @@ namespace engine::render::detail {
 class BloomPass {
  public:
   // Throws std::runtime_error when the driver refuses a program.
-  BloomPass();
+  explicit BloomPass(bool small_levels_on_cpu = false);
   ~BloomPass();
   BloomPass(const BloomPass&) = delete;
   BloomPass& operator=(const BloomPass&) = delete;
@@ -65,6 +74,9 @@ class BloomPass {
   void blend(const BloomSettings& s, float f, const RenderTarget& src, const RenderTarget& dst,
              const FullscreenTriangle& triangle, RenderStats& stats);
   void release();
+  // The levels from `first_cpu_level_` down, on the CPU: reads back the level
+  // above them, mixes their blur into it and writes it back.
+  void run_small_levels(const BloomSettings& s);
   // The weight of the chain's level `i` (counted from the missing first level when it is skipped).
   float level_factor(const BloomSettings& s, std::size_t i) const;
 
@@ -75,6 +87,14 @@ class BloomPass {
   std::vector<RenderTarget> tents_;  // each level tent-filtered; the first is the finished blur
   RenderTarget second_result_;       // the finished blur of slot 1
   std::size_t skipped_ = 0;          // 1 when the half-size level is left out
+  bool small_levels_on_cpu_ = false;
+  std::size_t first_cpu_level_ = 0;  // levels from here on are worked out on the CPU (none when mips_.size())
+  struct CpuLevel {
+    glm::ivec2 size{0, 0};
+    std::vector<glm::vec4> texels;  // rows from the bottom, as GL stores them
+  };
+  std::vector<CpuLevel> cpu_levels_;  // [0] the level read back, then the ones below it
+  std::vector<glm::vec4> cpu_tent_;
 };
 
 }  // namespace engine::render::detail

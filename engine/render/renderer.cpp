@@ -51,6 +51,7 @@ bool software_rasteriser() {
 // present_pass).
 struct Renderer::Impl {
   int gl_version = required_gl_version();
+  bool software = software_rasteriser();
   detail::FullscreenTriangle triangle;
   detail::MeshPass mesh_pass;
   detail::QuadPass quad_pass;
@@ -79,10 +80,9 @@ struct Renderer::Impl {
 
   RenderStats stats;
 
-  explicit Impl(OpaqueHdrFormat format) {
-    if (format == OpaqueHdrFormat::Auto) {
-      format = software_rasteriser() ? OpaqueHdrFormat::Rgba16f : OpaqueHdrFormat::R11g11b10f;
-    }
+  Impl(OpaqueHdrFormat format, BloomSmallLevels small_levels)
+      : bloom_pass(small_levels == BloomSmallLevels::Cpu || (small_levels == BloomSmallLevels::Auto && software)) {
+    if (format == OpaqueHdrFormat::Auto) format = software ? OpaqueHdrFormat::Rgba16f : OpaqueHdrFormat::R11g11b10f;
     opaque_format = format == OpaqueHdrFormat::R11g11b10f ? GL_R11F_G11F_B10F : GL_RGBA16F;
   }
 
@@ -393,7 +393,8 @@ struct Renderer::Impl {
 };
 
 
-Renderer::Renderer(OpaqueHdrFormat opaque_format) : impl_(std::make_unique<Impl>(opaque_format)) {}
+Renderer::Renderer(OpaqueHdrFormat opaque_format, BloomSmallLevels small_bloom_levels)
+    : impl_(std::make_unique<Impl>(opaque_format, small_bloom_levels)) {}
 Renderer::~Renderer() = default;
 
 void Renderer::render(const Frame& frame) { impl_->render(frame); }
