@@ -220,16 +220,20 @@ float BloomPass::run(const BloomSettings& s, const RenderTarget& source, int slo
     glBindTexture(GL_TEXTURE_2D, src.color);
     triangle.draw(stats);
   }
-  if (first_cpu_level_ < mips_.size()) run_small_levels(s);
+  // The level read back comes back tent-filtered.
+  const bool cpu = first_cpu_level_ < mips_.size();
+  if (cpu) run_small_levels(s, first_cpu_level_ == 1 && slot == 1 ? second_result_ : tents_[first_cpu_level_ - 1]);
   for (std::size_t i = first_cpu_level_; i-- > 0;) {
-    tent(mips_[i], i == 0 && slot == 1 ? second_result_ : tents_[i], triangle, stats);
+    if (!cpu || i + 1 < first_cpu_level_) {
+      tent(mips_[i], i == 0 && slot == 1 ? second_result_ : tents_[i], triangle, stats);
+    }
     if (i == 0) break;
     blend(s, level_factor(s, i), tents_[i], mips_[i - 1], triangle, stats);
   }
   return w;
 }
 
-void BloomPass::run_small_levels(const BloomSettings& s) {
+void BloomPass::run_small_levels(const BloomSettings& s, const RenderTarget& tent_target) {
   const RenderTarget& above = mips_[first_cpu_level_ - 1];
   CpuLevel& top = cpu_levels_.front();
   top.texels.resize(static_cast<std::size_t>(top.size.x * top.size.y));
@@ -244,8 +248,9 @@ void BloomPass::run_small_levels(const BloomSettings& s) {
     cpu_blend_up(cpu_tent_, cpu_levels_[j].size, cpu_levels_[j - 1].texels, cpu_levels_[j - 1].size,
              level_factor(s, first_cpu_level_ - 1 + j), additive);
   }
-  glBindTexture(GL_TEXTURE_2D, above.color);
-  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, top.size.x, top.size.y, GL_RGBA, GL_FLOAT, top.texels.data());
+  cpu_tent(top.texels, top.size, cpu_tent_);
+  glBindTexture(GL_TEXTURE_2D, tent_target.color);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, top.size.x, top.size.y, GL_RGBA, GL_FLOAT, cpu_tent_.data());
 }
 
 void BloomPass::tent(const RenderTarget& src, const RenderTarget& dst, const FullscreenTriangle& triangle,

@@ -19,7 +19,7 @@
 // levels are nearly all that: those below the last one of at most
 // kCpuLevelPixels pixels are worked out on the CPU instead, with the same
 // filters, from one read back of that level, and the level goes back up with
-// the levels below mixed in. On graphics hardware, where a read back stalls
+// the levels below mixed in, tent-filtered. On graphics hardware, where a read back stalls
 // the pipeline, every level stays a pass.
 
 #include <vector>
@@ -75,8 +75,9 @@ class BloomPass {
              const FullscreenTriangle& triangle, RenderStats& stats);
   void release();
   // The levels from `first_cpu_level_` down, on the CPU: reads back the level
-  // above them, mixes their blur into it and writes it back.
-  void run_small_levels(const BloomSettings& s);
+  // above them, mixes their blur into it and writes that, tent-filtered, to
+  // `tent_target`.
+  void run_small_levels(const BloomSettings& s, const RenderTarget& tent_target);
   // The weight of the chain's level `i` (counted from the missing first level when it is skipped).
   float level_factor(const BloomSettings& s, std::size_t i) const;
 
