@@ -22,6 +22,8 @@
 //   - a camera that clears to an opaque colour and draws nothing shows one
 //     colour: it is bloomed and tonemapped once, on the CPU, and cleared;
 //   - a camera's bloom is mixed in while tonemapping, not by a pass of its own;
+//   - two cameras tonemapped together are bloomed in the same passes (each
+//     pass draws both chains' level);
 //   - two cameras in a row are tonemapped by one pass, the second laid over
 //     the first in the shader (the same as blending it over the first's
 //     output, without the picture written and read in between);
