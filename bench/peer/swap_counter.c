@@ -2,7 +2,8 @@
 // buffer-swap calls (SDL2's, and GLX's for a program that calls it itself) and
 // keeps the count, as 8 bytes, at the start of the file named by
 // SWAP_COUNTER_FILE; with SWAP_TIMES_FILE set it also appends each swap's
-// monotonic time in nanoseconds, one a line. Used by peer.sh only.
+// wall-clock time in nanoseconds (the clock of `date +%s%N`, which peer.sh
+// takes its window from), one a line. Used by peer.sh only.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -30,7 +31,7 @@ static void count_swap(void) {
   if (counter_fd >= 0 && pwrite(counter_fd, &swaps, sizeof swaps, 0) != (ssize_t)sizeof swaps) counter_fd = -1;
   if (times_fd >= 0) {
     struct timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
+    clock_gettime(CLOCK_REALTIME, &now);
     dprintf(times_fd, "%lld\n", (long long)now.tv_sec * 1000000000LL + now.tv_nsec);
   }
 }

@@ -13,11 +13,24 @@
 // for additive bloom the stand-in is scaled so that the blur carries the light
 // the full chain would (energy conserving bloom carries it at any scale). That
 // halves the pixels of the whole chain, whose cost is its first levels.
+//
+// Two cameras tonemapped in one pass are bloomed in the same passes too:
+// each pass draws both chains' level at once (two colour attachments), so the
+// pair costs the passes of one.
+//
+// Where the rasteriser runs on the CPU (see `small_levels_on_cpu`) each pass
+// costs waking and waiting for its threads whatever its size, and the small
+// levels are nearly all that: those below the last one of at most
+// kCpuLevelPixels pixels are worked out on the CPU instead, with the same
+// filters, from one read back of that level, and the level goes back up with
+// the levels below mixed in, tent-filtered. On graphics hardware, where a
+// read back stalls the pipeline, every level stays a pass.
 
 #include <vector>
 
 #include <epoxy/gl.h>
 #include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
 
 #include "engine/render/bloom.hpp"
 #include "engine/render/gl_util.hpp"
@@ -29,52 +42,77 @@ namespace engine::render::detail {
 class BloomPass {
  public:
   // Throws std::runtime_error when the driver refuses a program.
-  BloomPass();
+  explicit BloomPass(bool small_levels_on_cpu = false);
   ~BloomPass();
   BloomPass(const BloomPass&) = delete;
   BloomPass& operator=(const BloomPass&) = delete;
 
-  // The chain for images of `size` (throws std::runtime_error when the driver
-  // refuses a target; the chain is then empty).
+  // The chains for images of `size` (throws std::runtime_error when the driver
+  // refuses a target; the chains are then empty).
   void create_targets(glm::ivec2 size);
   void destroy_targets();
 
-  // Blurs `source` into result `slot` (0 or 1: two cameras tonemapped in one
-  // pass keep a blur each); returns the weight of the blur, 0 when there is
-  // nothing to mix.
-  float run(const BloomSettings& settings, const RenderTarget& source, int slot, const FullscreenTriangle& triangle,
-            RenderStats& stats);
+  // An image to blur into result `slot` (0 or 1: two cameras tonemapped in
+  // one pass keep a blur each).
+  struct Job {
+    BloomSettings settings;
+    const RenderTarget* source = nullptr;
+    int slot = 0;
+  };
+  // Blurs one image, or two (of one size, into slots 0 and 1) in the same
+  // passes; returns for each the weight of its blur, 0 when there is nothing
+  // to mix.
+  void run(const Job* jobs, int count, float* weights, const FullscreenTriangle& triangle, RenderStats& stats);
   // The weight `run` returns, and how much brighter than an even colour's
   // prefiltered colour the finished blur of that colour is (1 for energy
   // conserving bloom): what the blur of a camera that shows one colour adds.
   float weight(const BloomSettings& settings) const;
   float level_sum(const BloomSettings& settings) const;
-  // The finished blur (0 before the chain exists).
+  // The finished blur (0 before the chains exist).
   GLuint result(int slot) const {
-    if (tents_.empty()) return 0;
-    return slot == 0 ? tents_.front().color : second_result_.color;
+    const Chain& c = chains_[slot == 0 ? 0 : 1];
+    return c.tents.empty() ? 0 : c.tents.front().color;
   }
 
  private:
+  // One level per entry: the downsampled (then blended) level, and its tent-filtered copy.
+  struct Chain {
+    std::vector<RenderTarget> mips, tents;
+  };
+  // The programs of one pass, for one chain ([0]) and for two ([1]).
   struct Downsample {
     GLuint program = 0;
-    GLint texel = -1, threshold = -1;
+    GLint texel = -1, threshold[2] = {-1, -1};
   };
-  void tent(const RenderTarget& src, const RenderTarget& dst, const FullscreenTriangle& triangle,
-            RenderStats& stats);
-  void blend(const BloomSettings& s, float f, const RenderTarget& src, const RenderTarget& dst,
-             const FullscreenTriangle& triangle, RenderStats& stats);
+  struct Upsample {
+    GLuint program = 0;
+    GLint factor[2] = {-1, -1}, alpha[2] = {-1, -1};
+  };
+  // Binds the level's target(s): a chain's own, or the framebuffer drawing both chains' level.
+  void bind_level(bool tents, std::size_t level, const Job* jobs, int count);
   void release();
+  // The levels from `first_cpu_level_` down, on the CPU: reads back the level
+  // above them from `chain`, mixes their blur into it and writes that,
+  // tent-filtered, to the chain's tent target of that level.
+  void run_small_levels(const BloomSettings& s, const Chain& chain);
   // The weight of the chain's level `i` (counted from the missing first level when it is skipped).
   float level_factor(const BloomSettings& s, std::size_t i) const;
 
-  Downsample downsample_[2];  // [0] the first pass (from the image), [1] the others
-  GLuint tent_program_ = 0;
-  GLuint upsample_program_ = 0;
-  std::vector<RenderTarget> mips_;
-  std::vector<RenderTarget> tents_;  // each level tent-filtered; the first is the finished blur
-  RenderTarget second_result_;       // the finished blur of slot 1
-  std::size_t skipped_ = 0;          // 1 when the half-size level is left out
+  Downsample downsample_[2][2];  // [first pass (from the image)?][two chains?]
+  GLuint tent_program_[2] = {0, 0};
+  Upsample upsample_[2];
+  Chain chains_[2];
+  std::vector<GLuint> pair_mips_, pair_tents_;  // per level, framebuffers drawing both chains
+  std::size_t levels_ = 0;
+  std::size_t skipped_ = 0;  // 1 when the half-size level is left out
+  bool small_levels_on_cpu_ = false;
+  std::size_t first_cpu_level_ = 0;  // levels from here on are worked out on the CPU (none when levels_)
+  struct CpuLevel {
+    glm::ivec2 size{0, 0};
+    std::vector<glm::vec4> texels;  // rows from the bottom, as GL stores them
+  };
+  std::vector<CpuLevel> cpu_levels_;  // [0] the level read back, then the ones below it
+  std::vector<glm::vec4> cpu_tent_;
 };
 
 }  // namespace engine::render::detail

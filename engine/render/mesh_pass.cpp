@@ -30,7 +30,7 @@ struct MeshPass::Shared {
 MeshPass::MeshPass() {
   // Built now, so that a driver that cannot build it fails here rather than in a frame.
   try {
-    build(variant(false, false, false, AlphaMode::Opaque));
+    build(variant(false, false, false, AlphaMode::Opaque, 1));
   } catch (...) {
     release();
     throw;
@@ -43,17 +43,21 @@ void MeshPass::release() {
   for (Program& m : programs_) delete_program(m.program);
 }
 
-int MeshPass::variant(bool unlit, bool base_texture, bool mr_texture, AlphaMode alpha) {
+int MeshPass::variant(bool unlit, bool base_texture, bool mr_texture, AlphaMode alpha, int lights) {
   const int alpha_mode = alpha == AlphaMode::Opaque ? 0 : alpha == AlphaMode::Mask ? 1 : 2;
-  // An unlit surface reads no metallic-roughness texture.
-  return (unlit ? 12 : 0) + (base_texture ? 6 : 0) + (!unlit && mr_texture ? 3 : 0) + alpha_mode;
+  // An unlit surface reads no metallic-roughness texture and takes no light.
+  const int kind = (unlit ? 12 : 0) + (base_texture ? 6 : 0) + (!unlit && mr_texture ? 3 : 0) + alpha_mode;
+  return kind + kMaterialKinds * (unlit ? 0 : std::clamp(lights, 0, kMaxPointLights));
 }
 
 void MeshPass::build(int v) {
   Program& m = programs_[static_cast<std::size_t>(v)];
-  const std::string fragment = with_defines(
-      kMeshFragment,
-      {{"UNLIT", v / 12}, {"BASE_TEXTURE", (v / 6) % 2}, {"MR_TEXTURE", (v / 3) % 2}, {"ALPHA_MODE", v % 3}});
+  const int kind = v % kMaterialKinds;
+  const std::string fragment = with_defines(kMeshFragment, {{"UNLIT", kind / 12},
+                                                            {"BASE_TEXTURE", (kind / 6) % 2},
+                                                            {"MR_TEXTURE", (kind / 3) % 2},
+                                                            {"ALPHA_MODE", kind % 3},
+                                                            {"LIGHTS", v / kMaterialKinds}});
   m.program = compile_program(kMeshVertex, fragment.c_str(), "mesh");
   auto loc = [&](const char* name) { return glGetUniformLocation(m.program, name); };
   m.model = loc("u_model");
@@ -65,7 +69,6 @@ void MeshPass::build(int v) {
   m.reflectance = loc("u_reflectance");
   m.alpha_cutoff = loc("u_alpha_cutoff");
   m.camera_position = loc("u_camera_position");
-  m.light_count = loc("u_light_count");
   m.light_position_range = loc("u_light_position_range");
   m.light_radiance = loc("u_light_radiance");
   m.ambient = loc("u_ambient");
@@ -145,14 +148,13 @@ void MeshPass::draw_mesh(const MeshDraw& d, const Shared& shared, const Texture&
   const Material& m = *d.material;
   const bool has_base = m.base_color_texture != nullptr && m.base_color_texture->valid();
   const bool has_mr = m.metallic_roughness_texture != nullptr && m.metallic_roughness_texture->valid();
-  Program* p = program(variant(m.unlit, has_base, has_mr, m.alpha_mode));
+  Program* p = program(variant(m.unlit, has_base, has_mr, m.alpha_mode, shared.light_count));
   if (p == nullptr) return;
   glUseProgram(p->program);
   if (p->prepared != pass_) {
     p->prepared = pass_;
     glUniformMatrix4fv(p->view_proj, 1, GL_FALSE, glm::value_ptr(shared.view_proj));
     glUniform3fv(p->camera_position, 1, glm::value_ptr(shared.camera_position));
-    glUniform1i(p->light_count, shared.light_count);
     if (shared.light_count > 0) {
       glUniform4fv(p->light_position_range, shared.light_count, glm::value_ptr(shared.pos_range[0]));
       glUniform3fv(p->light_radiance, shared.light_count, glm::value_ptr(shared.radiance[0]));

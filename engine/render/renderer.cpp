@@ -51,6 +51,7 @@ bool software_rasteriser() {
 // present_pass).
 struct Renderer::Impl {
   int gl_version = required_gl_version();
+  bool software = software_rasteriser();
   detail::FullscreenTriangle triangle;
   detail::MeshPass mesh_pass;
   detail::QuadPass quad_pass;
@@ -79,10 +80,9 @@ struct Renderer::Impl {
 
   RenderStats stats;
 
-  explicit Impl(OpaqueHdrFormat format) {
-    if (format == OpaqueHdrFormat::Auto) {
-      format = software_rasteriser() ? OpaqueHdrFormat::Rgba16f : OpaqueHdrFormat::R11g11b10f;
-    }
+  Impl(OpaqueHdrFormat format, BloomSmallLevels small_levels)
+      : bloom_pass(small_levels == BloomSmallLevels::Cpu || (small_levels == BloomSmallLevels::Auto && software)) {
+    if (format == OpaqueHdrFormat::Auto) format = software ? OpaqueHdrFormat::Rgba16f : OpaqueHdrFormat::R11g11b10f;
     opaque_format = format == OpaqueHdrFormat::R11g11b10f ? GL_R11F_G11F_B10F : GL_RGBA16F;
   }
 
@@ -254,9 +254,8 @@ struct Renderer::Impl {
     return &hdr_second;
   }
 
-  // Draws a camera into its HDR image and blooms it: a layer for the tonemap pass.
-  detail::TonemapPass::Layer draw_camera(const Frame& frame, const CameraPass& pass, const RenderTarget& image,
-                                         int slot) {
+  // Draws a camera into its HDR image: a layer for the tonemap pass (its bloom comes from `bloom`).
+  detail::TonemapPass::Layer draw_camera(const Frame& frame, const CameraPass& pass, const RenderTarget& image) {
     const Camera& camera = *pass.camera;
     glBindFramebuffer(GL_FRAMEBUFFER, image.fbo);
     glViewport(0, 0, target_size.x, target_size.y);
@@ -278,13 +277,29 @@ struct Renderer::Impl {
     detail::TonemapPass::Layer layer;
     layer.camera = &camera;
     layer.image = image.color;
-    if (has_bloom(camera)) {
-      const BloomSettings settings = sanitized(*camera.bloom);
-      layer.bloom_weight = bloom_pass.run(settings, image, slot, triangle, stats);
-      layer.bloom = bloom_pass.result(slot);
-      layer.bloom_mode = settings.composite_mode;
-    }
     return layer;
+  }
+
+  // Blooms the layers whose cameras ask for it (two of them in the same
+  // passes), layer i into the bloom pass's result i.
+  void bloom(detail::TonemapPass::Layer* layers, const RenderTarget* const* images, int count) {
+    detail::BloomPass::Job jobs[2];
+    int slots[2] = {0, 0};
+    int n = 0;
+    for (int i = 0; i < count; ++i) {
+      if (!has_bloom(*layers[i].camera)) continue;
+      jobs[n] = detail::BloomPass::Job{sanitized(*layers[i].camera->bloom), images[i], i};
+      slots[n++] = i;
+    }
+    if (n == 0) return;
+    float weights[2] = {0.0F, 0.0F};
+    bloom_pass.run(jobs, n, weights, triangle, stats);
+    for (int k = 0; k < n; ++k) {
+      detail::TonemapPass::Layer& layer = layers[slots[k]];
+      layer.bloom_weight = weights[k];
+      layer.bloom = bloom_pass.result(slots[k]);
+      layer.bloom_mode = jobs[k].settings.composite_mode;
+    }
   }
 
   // Tonemaps one or two layers into the picture: covering it outright when
@@ -314,14 +329,18 @@ struct Renderer::Impl {
       }
       detail::TonemapPass::Layer layers[2];
       const RenderTarget& first = first_image(passes[i]);
-      layers[0] = draw_camera(frame, passes[i], first, 0);
+      layers[0] = draw_camera(frame, passes[i], first);
       const RenderTarget* second = i + 1 < passes.size() ? second_image(first) : nullptr;
       if (second == nullptr) {
+        const RenderTarget* images[1] = {&first};
+        bloom(layers, images, 1);
         tonemap(layers, 1, covers);
         ++i;
         continue;
       }
-      layers[1] = draw_camera(frame, passes[i + 1], *second, 1);
+      layers[1] = draw_camera(frame, passes[i + 1], *second);
+      const RenderTarget* images[2] = {&first, second};
+      bloom(layers, images, 2);
       tonemap(layers, 2, covers);
       i += 2;
     }
@@ -393,7 +412,8 @@ struct Renderer::Impl {
 };
 
 
-Renderer::Renderer(OpaqueHdrFormat opaque_format) : impl_(std::make_unique<Impl>(opaque_format)) {}
+Renderer::Renderer(OpaqueHdrFormat opaque_format, BloomSmallLevels small_bloom_levels)
+    : impl_(std::make_unique<Impl>(opaque_format, small_bloom_levels)) {}
 Renderer::~Renderer() = default;
 
 void Renderer::render(const Frame& frame) { impl_->render(frame); }

@@ -22,6 +22,8 @@
 //   - a camera that clears to an opaque colour and draws nothing shows one
 //     colour: it is bloomed and tonemapped once, on the CPU, and cleared;
 //   - a camera's bloom is mixed in while tonemapping, not by a pass of its own;
+//   - two cameras tonemapped together are bloomed in the same passes (each
+//     pass draws both chains' level);
 //   - two cameras in a row are tonemapped by one pass, the second laid over
 //     the first in the shader (the same as blending it over the first's
 //     output, without the picture written and read in between);
@@ -54,9 +56,17 @@ struct RenderStats {
 // where unpacking the packed format costs more than the bytes it saves.
 enum class OpaqueHdrFormat { Auto, R11g11b10f, Rgba16f };
 
+// Where the small levels of the bloom chain are made. `Auto` takes the CPU on
+// rasterisers that run on the CPU, where a pass costs waking and waiting for
+// the rasteriser's threads however few its pixels (one read back replaces a
+// dozen passes), and the graphics hardware elsewhere (where a read back would
+// stall it). See bloom_pass.hpp.
+enum class BloomSmallLevels { Auto, Gpu, Cpu };
+
 class Renderer {
  public:
-  explicit Renderer(OpaqueHdrFormat opaque_format = OpaqueHdrFormat::Auto);
+  explicit Renderer(OpaqueHdrFormat opaque_format = OpaqueHdrFormat::Auto,
+                    BloomSmallLevels small_bloom_levels = BloomSmallLevels::Auto);
   ~Renderer();
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;

@@ -61,8 +61,11 @@ void main() {
 // Lighting: Lambert diffuse plus a GGX / Smith-correlated / Schlick specular lobe
 // (the metallic-roughness model of glTF), point lights with an inverse-square
 // falloff windowed to zero at their range, and a flat ambient term.
+// LIGHTS, the number of point lights, is a constant of the program: the loop
+// over them is unrolled and reads its uniforms at fixed places (a loop bound
+// and array index known only while drawing cost a rasteriser that runs on the
+// CPU a gather per light and pixel, for one or two lights).
 const char* const kMeshFragment = R"GLSL(#version 330 core
-#define MAX_LIGHTS 16
 const float PI = 3.14159265359;
 uniform vec4 u_base_color;
 uniform sampler2D u_base_texture;
@@ -72,9 +75,10 @@ uniform float u_reflectance;
 uniform sampler2D u_mr_texture;
 uniform float u_alpha_cutoff;
 uniform vec3 u_camera_position;
-uniform int u_light_count;
-uniform vec4 u_light_position_range[MAX_LIGHTS];
-uniform vec3 u_light_radiance[MAX_LIGHTS];
+#if LIGHTS > 0
+uniform vec4 u_light_position_range[LIGHTS];
+uniform vec3 u_light_radiance[LIGHTS];
+#endif
 uniform vec3 u_ambient;
 in vec3 v_world;
 in vec3 v_normal;
@@ -93,7 +97,9 @@ float v_smith(float roughness, float nov, float nol) {
   return 0.5 / max(lv + ll, 1e-7);
 }
 vec3 f_schlick(vec3 f0, float loh) {
-  return f0 + (vec3(1.0) - f0) * pow(1.0 - loh, 5.0);
+  float m = 1.0 - loh;
+  float m2 = m * m;
+  return f0 + (vec3(1.0) - f0) * (m2 * m2 * m);
 }
 
 void main() {
@@ -125,8 +131,10 @@ void main() {
     float nov = max(dot(n, v), 1e-4);
     vec3 diffuse_color = base.rgb * (1.0 - metallic);
     vec3 f0 = 0.16 * u_reflectance * u_reflectance * (1.0 - metallic) + base.rgb * metallic;
-    color = vec3(0.0);
-    for (int i = 0; i < u_light_count; ++i) {
+    color = u_ambient * (diffuse_color + f0);
+#if LIGHTS > 0
+    vec3 lit = vec3(0.0);
+    for (int i = 0; i < LIGHTS; ++i) {
       vec3 to_light = u_light_position_range[i].xyz - v_world;
       float d2 = dot(to_light, to_light);
       float range = u_light_position_range[i].w;
@@ -135,14 +143,16 @@ void main() {
       float attenuation = window * window / max(d2, 1e-4);
       vec3 l = to_light * inversesqrt(max(d2, 1e-8));
       float nol = clamp(dot(n, l), 0.0, 1.0);
-      if (nol <= 0.0 || attenuation <= 0.0) continue;
-      vec3 h = normalize(l + v);
-      float noh = clamp(dot(n, h), 0.0, 1.0);
-      float loh = clamp(dot(l, h), 0.0, 1.0);
-      vec3 specular = d_ggx(roughness, noh) * v_smith(roughness, nov, nol) * f_schlick(f0, loh);
-      color += (diffuse_color + specular) * u_light_radiance[i] * (attenuation * nol);
+      if (nol > 0.0 && attenuation > 0.0) {
+        vec3 h = normalize(l + v);
+        float noh = clamp(dot(n, h), 0.0, 1.0);
+        float loh = clamp(dot(l, h), 0.0, 1.0);
+        vec3 specular = d_ggx(roughness, noh) * v_smith(roughness, nov, nol) * f_schlick(f0, loh);
+        lit += (diffuse_color + specular) * u_light_radiance[i] * (attenuation * nol);
+      }
     }
-    color += u_ambient * (diffuse_color + f0);
+    color = lit + color;
+#endif
   }
 #endif
   if (any(isnan(color))) color = vec3(0.0);
@@ -165,15 +175,22 @@ void main() {
 // Duty: Advanced Warfare" (SIGGRAPH 2014). The first pass also removes
 // non-finite values, applies the soft threshold and weights its five groups with
 // Karis' luma average so single very bright pixels do not flicker.
+// The bloom programs take one image (LAYERS 1) or two (LAYERS 2: the second's
+// names end in 2, its result goes to the second output) of one size.
 const char* const kBloomDownsampleFragment = R"GLSL(#version 330 core
 uniform sampler2D u_source;
+uniform sampler2D u_source2;
 uniform vec2 u_texel;
 uniform vec4 u_threshold;
+uniform vec4 u_threshold2;
 in vec2 v_uv;
-out vec4 o_color;
+layout(location = 0) out vec4 o_color;
+#if LAYERS == 2
+layout(location = 1) out vec4 o_color2;
+#endif
 
-vec3 fetch(vec2 offset) {
-  vec3 c = texture(u_source, v_uv + offset * u_texel).rgb;
+vec3 fetch(sampler2D source, vec2 offset) {
+  vec3 c = texture(source, v_uv + offset * u_texel).rgb;
 #if FIRST
   if (any(isnan(c))) c = vec3(0.0);
   c = clamp(c, vec3(0.0), vec3(60000.0));
@@ -181,19 +198,19 @@ vec3 fetch(vec2 offset) {
   return c;
 }
 float karis(vec3 c) { return 1.0 / (1.0 + dot(c, vec3(0.2126, 0.7152, 0.0722)) * 0.25); }
-vec3 soft_threshold(vec3 c) {
+vec3 soft_threshold(vec3 c, vec4 threshold) {
   float brightness = max(c.r, max(c.g, c.b));
-  float soft = clamp(brightness - u_threshold.y, 0.0, u_threshold.z);
-  soft = soft * soft * u_threshold.w;
-  float contribution = max(brightness - u_threshold.x, soft) / max(brightness, 1e-5);
+  float soft = clamp(brightness - threshold.y, 0.0, threshold.z);
+  soft = soft * soft * threshold.w;
+  float contribution = max(brightness - threshold.x, soft) / max(brightness, 1e-5);
   return c * contribution;
 }
-void main() {
-  vec3 a = fetch(vec2(-2.0, 2.0)), b = fetch(vec2(0.0, 2.0)), c = fetch(vec2(2.0, 2.0));
-  vec3 d = fetch(vec2(-2.0, 0.0)), e = fetch(vec2(0.0, 0.0)), f = fetch(vec2(2.0, 0.0));
-  vec3 g = fetch(vec2(-2.0, -2.0)), h = fetch(vec2(0.0, -2.0)), i = fetch(vec2(2.0, -2.0));
-  vec3 j = fetch(vec2(-1.0, 1.0)), k = fetch(vec2(1.0, 1.0));
-  vec3 l = fetch(vec2(-1.0, -1.0)), m = fetch(vec2(1.0, -1.0));
+vec3 downsample(sampler2D source, vec4 threshold) {
+  vec3 a = fetch(source, vec2(-2.0, 2.0)), b = fetch(source, vec2(0.0, 2.0)), c = fetch(source, vec2(2.0, 2.0));
+  vec3 d = fetch(source, vec2(-2.0, 0.0)), e = fetch(source, vec2(0.0, 0.0)), f = fetch(source, vec2(2.0, 0.0));
+  vec3 g = fetch(source, vec2(-2.0, -2.0)), h = fetch(source, vec2(0.0, -2.0)), i = fetch(source, vec2(2.0, -2.0));
+  vec3 j = fetch(source, vec2(-1.0, 1.0)), k = fetch(source, vec2(1.0, 1.0));
+  vec3 l = fetch(source, vec2(-1.0, -1.0)), m = fetch(source, vec2(1.0, -1.0));
   vec3 result;
 #if FIRST
   {
@@ -205,12 +222,18 @@ void main() {
     float w0 = 0.5 * karis(g0), w1 = 0.125 * karis(g1), w2 = 0.125 * karis(g2);
     float w3 = 0.125 * karis(g3), w4 = 0.125 * karis(g4);
     result = (g0 * w0 + g1 * w1 + g2 * w2 + g3 * w3 + g4 * w4) / (w0 + w1 + w2 + w3 + w4);
-    result = soft_threshold(result);
+    result = soft_threshold(result, threshold);
   }
 #else
   result = e * 0.125 + (a + c + g + i) * 0.03125 + (b + d + f + h) * 0.0625 + (j + k + l + m) * 0.125;
 #endif
-  o_color = vec4(result, 1.0);
+  return result;
+}
+void main() {
+  o_color = vec4(downsample(u_source, u_threshold), 1.0);
+#if LAYERS == 2
+  o_color2 = vec4(downsample(u_source2, u_threshold2), 1.0);
+#endif
 }
 )GLSL";
 
@@ -223,24 +246,51 @@ void main() {
 // takes one bilinear sample of that: a quarter of the pixels do the nine taps.
 const char* const kBloomTentFragment = R"GLSL(#version 330 core
 uniform sampler2D u_source;
-out vec4 o_color;
-vec3 fetch(ivec2 p) { return texelFetch(u_source, clamp(p, ivec2(0), textureSize(u_source, 0) - 1), 0).rgb; }
-void main() {
+uniform sampler2D u_source2;
+layout(location = 0) out vec4 o_color;
+#if LAYERS == 2
+layout(location = 1) out vec4 o_color2;
+#endif
+vec3 fetch(sampler2D source, ivec2 p) {
+  return texelFetch(source, clamp(p, ivec2(0), textureSize(source, 0) - 1), 0).rgb;
+}
+vec3 tent(sampler2D s) {
   ivec2 p = ivec2(gl_FragCoord.xy);
-  vec3 sum = fetch(p) * 4.0;
-  sum += (fetch(p + ivec2(0, 1)) + fetch(p + ivec2(-1, 0)) + fetch(p + ivec2(1, 0)) + fetch(p + ivec2(0, -1))) * 2.0;
-  sum += fetch(p + ivec2(-1, 1)) + fetch(p + ivec2(1, 1)) + fetch(p + ivec2(-1, -1)) + fetch(p + ivec2(1, -1));
-  o_color = vec4(sum / 16.0, 1.0);
+  vec3 sum = fetch(s, p) * 4.0;
+  sum += (fetch(s, p + ivec2(0, 1)) + fetch(s, p + ivec2(-1, 0)) + fetch(s, p + ivec2(1, 0)) + fetch(s, p + ivec2(0, -1))) * 2.0;
+  sum += fetch(s, p + ivec2(-1, 1)) + fetch(s, p + ivec2(1, 1)) + fetch(s, p + ivec2(-1, -1)) + fetch(s, p + ivec2(1, -1));
+  return sum / 16.0;
+}
+void main() {
+  o_color = vec4(tent(u_source), 1.0);
+#if LAYERS == 2
+  o_color2 = vec4(tent(u_source2), 1.0);
+#endif
 }
 )GLSL";
 
-// One bilinear sample of a tent-filtered level, blended into the level above
-// (or into a camera's image) by the blend constant.
+// One bilinear sample of a tent-filtered level, to be blended into the level
+// above (premultiplied: ONE, ONE_MINUS_SRC_ALPHA): the colour scaled by the
+// level's weight, and as alpha the share of the level above that goes (the
+// weight for energy conserving bloom, 0 for additive).
 const char* const kBloomUpsampleFragment = R"GLSL(#version 330 core
 uniform sampler2D u_source;
+uniform sampler2D u_source2;
+uniform float u_factor;
+uniform float u_factor2;
+uniform float u_alpha;
+uniform float u_alpha2;
 in vec2 v_uv;
-out vec4 o_color;
-void main() { o_color = vec4(texture(u_source, v_uv).rgb, 0.0); }
+layout(location = 0) out vec4 o_color;
+#if LAYERS == 2
+layout(location = 1) out vec4 o_color2;
+#endif
+void main() {
+  o_color = vec4(texture(u_source, v_uv).rgb * u_factor, u_alpha);
+#if LAYERS == 2
+  o_color2 = vec4(texture(u_source2, v_uv).rgb * u_factor2, u_alpha2);
+#endif
+}
 )GLSL";
 
 // Tonemapping of a camera's HDR image, with the last step of its bloom folded

@@ -17,9 +17,9 @@ extern const char* const kQuadFragment;
 extern const char* const kMeshVertex;      // 3-D meshes
 extern const char* const kMeshFragment;    // UNLIT, BASE_TEXTURE, MR_TEXTURE, ALPHA_MODE (0 opaque, 1 mask, 2 blend)
 extern const char* const kFullscreenVertex;
-extern const char* const kBloomDownsampleFragment;  // FIRST (the pass from the image: threshold, Karis average)
-extern const char* const kBloomTentFragment;
-extern const char* const kBloomUpsampleFragment;
+extern const char* const kBloomDownsampleFragment;  // FIRST (the pass from the image: threshold, Karis average), LAYERS
+extern const char* const kBloomTentFragment;        // LAYERS
+extern const char* const kBloomUpsampleFragment;    // LAYERS
 std::string tonemap_fragment();            // includes tonemap_glsl(); LAYERS, TONEMAP, DITHER, BLOOM (and ...2)
 extern const char* const kPresentFragment;  // for windows a copy cannot reach
 

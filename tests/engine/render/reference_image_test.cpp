@@ -250,5 +250,20 @@ TEST_F(ReferenceFrames, PackedOpaqueImagesKeepThePictures) {
   expect_matches(read_framebuffer_rgba8(game.size), "frame_game.png");
 }
 
+// The small bloom levels, worked out on the CPU where the rasteriser runs on
+// it and by the graphics driver elsewhere, give the same pictures either way.
+TEST_F(ReferenceFrames, SmallBloomLevelsOnEitherSideKeepThePictures) {
+  for (const BloomSmallLevels where : {BloomSmallLevels::Gpu, BloomSmallLevels::Cpu}) {
+    SCOPED_TRACE(where == BloomSmallLevels::Gpu ? "by the graphics driver" : "on the CPU");
+    Renderer renderer(OpaqueHdrFormat::Auto, where);
+    const Frame menu = menu_frame();
+    renderer.render(menu);
+    expect_matches(read_framebuffer_rgba8(menu.size), "frame_menu.png");
+    const Frame game = game_frame();
+    renderer.render(game);
+    expect_matches(read_framebuffer_rgba8(game.size), "frame_game.png");
+  }
+}
+
 }  // namespace
 }  // namespace engine::render

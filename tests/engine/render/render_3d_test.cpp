@@ -1,4 +1,5 @@
-// Offscreen renders of the 3-D pass: placement, textures, lighting, blending,
+// Offscreen renders of the 3-D pass: placement, textures, lighting (one light
+// and many), blending,
 // culling, colours above 1 with bloom, and the 3-D pass under the 2-D one.
 
 #include <cmath>
@@ -120,6 +121,43 @@ TEST_F(Render3dTest, PointLightLightsTheFacingSideAndBadPowersAreGuarded) {
   auto [inf_left, inf_right] = sides(render_and_read(f));
   EXPECT_EQ(inf_right, 255) << "an infinite power saturates";
   EXPECT_NEAR(inf_left, ambient_left, 3);
+}
+
+// Each number of lights has a program of its own: every light of the frame
+// counts, up to the sixteenth; the ones after it are left out.
+TEST_F(Render3dTest, EveryPointLightCountsUpToTheSixteenth) {
+  Frame f = frame_3d();
+  f.ambient.brightness = 0.0F;
+  Material white;
+  f.meshes.push_back(MeshDraw{&sphere, &white, glm::mat4(1.0F)});
+  auto light_at = [](float x, Color colour) {
+    PointLight l;
+    l.position = {x, 0.0F, 10.0F};
+    l.color = colour;
+    l.intensity = 4e6F;
+    l.range = 100.0F;
+    return l;
+  };
+  const PointLight red_right = light_at(30.0F, Color::linear(1.0F, 0.0F, 0.0F));
+  const PointLight blue_left = light_at(-30.0F, Color::linear(0.0F, 0.0F, 1.0F));
+  PointLight unlit = light_at(0.0F, kWhite);
+  unlit.range = 1.0F;  // reaches nothing
+  const Rgba dark = render_and_read(f).pixel(42, 32);
+
+  f.point_lights = {red_right, blue_left};
+  ImageData img = render_and_read(f);
+  EXPECT_GT(img.pixel(42, 32)[0], img.pixel(42, 32)[2] + 40) << "the red light on the right";
+  EXPECT_GT(img.pixel(22, 32)[2], img.pixel(22, 32)[0] + 40) << "the blue light on the left";
+
+  f.point_lights.assign(15, unlit);
+  f.point_lights.push_back(red_right);  // the sixteenth
+  img = render_and_read(f);
+  EXPECT_GT(img.pixel(42, 32)[0], dark[0] + 40);
+  EXPECT_TRUE(near_rgb(img.pixel(22, 32), {dark[0], dark[1], dark[2]}));
+
+  f.point_lights.assign(16, unlit);
+  f.point_lights.push_back(red_right);  // the seventeenth
+  EXPECT_TRUE(near_rgb(render_and_read(f).pixel(42, 32), {dark[0], dark[1], dark[2]}));
 }
 
 TEST_F(Render3dTest, BlendedMeshesAreSortedBackToFront) {
