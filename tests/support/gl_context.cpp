@@ -10,6 +10,7 @@
 #include <SDL2/SDL.h>
 #include <epoxy/egl.h>
 #include <epoxy/gl.h>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/render/readback.hpp"
 
@@ -175,5 +176,16 @@ engine::render::ImageData render_and_read(const engine::render::Frame& frame) {
 void GlTest::SetUp() { ASSERT_TRUE(gl_context_error().empty()) << gl_context_error(); }
 
 const char* test_font_path() { return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"; }
+
+engine::render::Frame frame_3d() {
+  engine::render::Frame f;
+  f.size = {64, 64};
+  engine::render::Camera cam = engine::render::Camera::make_3d();
+  cam.tonemapping = engine::render::Tonemapping::None;
+  cam.deband_dither = false;
+  cam.world = glm::translate(glm::mat4(1.0F), glm::vec3(0.0F, 0.0F, 50.0F));
+  f.cameras.push_back(cam);
+  return f;
+}
 
 }  // namespace zephyrion::testing

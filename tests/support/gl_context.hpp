@@ -37,6 +37,10 @@ engine::render::Renderer& gl_renderer();
 // Renders the frame and reads the whole default framebuffer back (rows from the top).
 engine::render::ImageData render_and_read(const engine::render::Frame& frame);
 
+// A 64x64 frame seen by a 3-D camera at (0, 0, 50) looking down -z, without
+// tonemapping or dither. At z = 0 one world unit is about 1.55 pixels.
+engine::render::Frame frame_3d();
+
 // A test fixture that fails when no 3.3 core context can be had.
 class GlTest : public ::testing::Test {
  protected:

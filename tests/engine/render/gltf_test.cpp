@@ -6,7 +6,6 @@
 #include <fstream>
 #include <string>
 
-#include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 #include <stb_image_write.h>
 
@@ -150,13 +149,7 @@ TEST_F(GltfTest, LoadsSceneZeroWithMeshesMaterialsAndNodeTransforms) {
 
 TEST_F(GltfTest, UploadedSceneRendersWhereItsNodesPlaceIt) {
   const GltfScene scene = GltfScene::upload(load_gltf_scene(write("zephyrion_render_quad2.gltf", quad_gltf())));
-  Frame f;
-  f.size = {64, 64};
-  Camera cam = Camera::make_3d();
-  cam.tonemapping = Tonemapping::None;
-  cam.deband_dither = false;
-  cam.world = glm::translate(glm::mat4(1.0F), glm::vec3(0.0F, 0.0F, 50.0F));
-  f.cameras.push_back(cam);
+  Frame f = zephyrion::testing::frame_3d();
   scene.append_draws(glm::mat4(1.0F), f.meshes);
   ASSERT_EQ(f.meshes.size(), 1U);
   // The quad spans x 3..7 and y -2..2 in the world: about pixels 37..43 by 29..35.
@@ -187,13 +180,7 @@ TEST_F(GltfTest, MinificationFilterOfTheSamplerIsHonoured) {
     const GltfSceneData data =
         load_gltf_scene(write("zephyrion_render_checker.gltf", quad_gltf(4, checker_png(256), c.sampler)));
     const GltfScene scene = GltfScene::upload(data);
-    Frame f;
-    f.size = {64, 64};
-    Camera cam = Camera::make_3d();
-    cam.tonemapping = Tonemapping::None;
-    cam.deband_dither = false;
-    cam.world = glm::translate(glm::mat4(1.0F), glm::vec3(0.0F, 0.0F, 50.0F));
-    f.cameras.push_back(cam);
+    Frame f = zephyrion::testing::frame_3d();
     scene.append_draws(glm::mat4(1.0F), f.meshes);
     const ImageData img = render_and_read(f);
     // The quad covers about pixels 37..43 by 29..35; its inside, away from the edges:

@@ -32,19 +32,6 @@ int srgb8_of(float linear) { return static_cast<int>(std::lround(linear_to_srgb(
   return ::testing::AssertionSuccess();
 }
 
-// A 64x64 frame seen by a 3-D camera at (0, 0, 50) looking down -z, without tonemapping.
-// At z = 0 one world unit is about 1.55 pixels.
-Frame frame_3d() {
-  Frame f;
-  f.size = {64, 64};
-  Camera cam = Camera::make_3d();
-  cam.tonemapping = Tonemapping::None;
-  cam.deband_dither = false;
-  cam.world = glm::translate(glm::mat4(1.0F), glm::vec3(0.0F, 0.0F, 50.0F));
-  f.cameras.push_back(cam);
-  return f;
-}
-
 class Render3dTest : public zephyrion::testing::GlTest {
  protected:
   Mesh rectangle = Mesh::from_data(make_rectangle(20.0F, 20.0F));
@@ -52,7 +39,7 @@ class Render3dTest : public zephyrion::testing::GlTest {
 };
 
 TEST_F(Render3dTest, ThreeDimensionalPassIsDrawnBehindTheTwoDimensionalOne) {
-  Frame f = frame_3d();
+  Frame f = zephyrion::testing::frame_3d();
   f.clear_color = Color::linear(0.0F, 0.0F, 1.0F);
   Material red;
   red.base_color = Color::linear(1.0F, 0.0F, 0.0F);
@@ -77,7 +64,7 @@ TEST_F(Render3dTest, RectangleShowsItsTextureUprightAndUnmirrored) {
   const Rgba colours[4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 0, 255}};
   for (int i = 0; i < 4; ++i) std::copy(colours[i].begin(), colours[i].end(), quadrants.pixels.begin() + i * 4);
   const Texture texture = Texture::from_image(quadrants);
-  Frame f = frame_3d();
+  Frame f = zephyrion::testing::frame_3d();
   Material m;
   m.base_color_texture = &texture;
   m.unlit = true;
@@ -90,7 +77,7 @@ TEST_F(Render3dTest, RectangleShowsItsTextureUprightAndUnmirrored) {
 }
 
 TEST_F(Render3dTest, PointLightLightsTheFacingSideAndBadPowersAreGuarded) {
-  Frame f = frame_3d();
+  Frame f = zephyrion::testing::frame_3d();
   Material white;  // lit, white, the default roughness
   f.meshes.push_back(MeshDraw{&sphere, &white, glm::mat4(1.0F)});
   PointLight light;
@@ -126,7 +113,7 @@ TEST_F(Render3dTest, PointLightLightsTheFacingSideAndBadPowersAreGuarded) {
 // Each number of lights has a program of its own: every light of the frame
 // counts, up to the sixteenth; the ones after it are left out.
 TEST_F(Render3dTest, EveryPointLightCountsUpToTheSixteenth) {
-  Frame f = frame_3d();
+  Frame f = zephyrion::testing::frame_3d();
   f.ambient.brightness = 0.0F;
   Material white;
   f.meshes.push_back(MeshDraw{&sphere, &white, glm::mat4(1.0F)});
@@ -161,7 +148,7 @@ TEST_F(Render3dTest, EveryPointLightCountsUpToTheSixteenth) {
 }
 
 TEST_F(Render3dTest, BlendedMeshesAreSortedBackToFront) {
-  Frame f = frame_3d();
+  Frame f = zephyrion::testing::frame_3d();
   Material red, blue;
   red.base_color = Color::linear(1.0F, 0.0F, 0.0F, 0.5F);
   blue.base_color = Color::linear(0.0F, 0.0F, 1.0F, 0.5F);
@@ -178,7 +165,7 @@ TEST_F(Render3dTest, BlendedMeshesAreSortedBackToFront) {
 }
 
 TEST_F(Render3dTest, BackFacesAreCulledUnlessDoubleSided) {
-  Frame f = frame_3d();
+  Frame f = zephyrion::testing::frame_3d();
   Material m;
   m.unlit = true;
   Transform turned;
@@ -190,7 +177,7 @@ TEST_F(Render3dTest, BackFacesAreCulledUnlessDoubleSided) {
 }
 
 TEST_F(Render3dTest, ColoursAboveOneGlowThroughBloomInHdr) {
-  Frame f = frame_3d();
+  Frame f = zephyrion::testing::frame_3d();
   Camera& cam = f.cameras[0];
   cam.hdr = true;
   cam.tonemapping = Tonemapping::Filmic;
