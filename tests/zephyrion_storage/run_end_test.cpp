@@ -14,6 +14,7 @@
 #include <spdlog/spdlog.h>
 
 #include "src/game/counters.hpp"
+#include "tests/support/combat_events.hpp"
 #include "tests/support/env.hpp"
 #include "tests/support/files.hpp"
 #include "tests/support/headless_app.hpp"
@@ -66,16 +67,7 @@ class Program {
     app.init_state(AppStates::LoadingAssets);
     app.init_state(GameStates::Playing);
     app.insert_resource(metrics::GameOptions{});
-    app.insert_resource(Pending{});
-    app.add_systems(engine::app::Update,
-                    [](engine::ecs::ResMut<Pending> pending, engine::ecs::EventWriter<FireWeaponEvent> fire,
-                       engine::ecs::EventWriter<SortedCollisionEvent> collide,
-                       engine::ecs::EventWriter<MobDestroyedEvent> destroy) {
-                      for (auto& e : pending->fire) fire.send(e);
-                      for (auto& e : pending->collide) collide.send(e);
-                      for (auto& e : pending->destroy) destroy.send(e);
-                      *pending = Pending{};
-                    });
+    zephyrion::testing::add_queued_combat_events(app);
     app.add_plugins(zephyrion::game::counters::CountingMetricsPlugin{});
     app.add_plugins(zephyrion_storage::plugin::DBPlugin{});
     ship = h.world().spawn(PlayerComponent{}, PlayerIDComponent::One);
@@ -125,14 +117,9 @@ class Program {
   zephyrion::testing::HeadlessApp h;
 
  private:
-  struct Pending {
-    std::vector<FireWeaponEvent> fire;
-    std::vector<SortedCollisionEvent> collide;
-    std::vector<MobDestroyedEvent> destroy;
-  };
   // Sends every `every`-th count of `run` from `first` on.
   void send(const RunCounts& run, int first, int every) {
-    auto& pending = h.world().resource_mut<Pending>();
+    auto& pending = h.world().resource_mut<zephyrion::testing::QueuedCombatEvents>();
     for (int i = first; i < run.shots; i += every) {
       FireWeaponEvent shot;
       shot.source_entity = ship;

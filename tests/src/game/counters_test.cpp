@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/combat_events.hpp"
 #include "tests/support/headless_app.hpp"
 #include "tests/support/log.hpp"
 #include "zephyrion_interface/src/states.hpp"
@@ -33,26 +34,14 @@ using zephyrion_interface::weapon::FireWeaponEvent;
 // one (which carries the player id but is no ship) and a mob.
 class Counters : public ::testing::Test {
  protected:
-  struct Pending {
-    std::vector<FireWeaponEvent> fire;
-    std::vector<SortedCollisionEvent> collide;
-    std::vector<MobDestroyedEvent> destroy;
-  };
-  Pending& pending() { return h.world().resource_mut<Pending>(); }
+  zephyrion::testing::QueuedCombatEvents& pending() {
+    return h.world().resource_mut<zephyrion::testing::QueuedCombatEvents>();
+  }
   Counters() {
     h.app().init_state(AppStates::LoadingAssets);
     // Sends what the test queued, in the frame and ahead of the counters, as
     // the game's own systems do.
-    h.app().insert_resource(Pending{});
-    h.app().add_systems(engine::app::Update,
-                        [](engine::ecs::ResMut<Pending> pending, engine::ecs::EventWriter<FireWeaponEvent> fire,
-                           engine::ecs::EventWriter<SortedCollisionEvent> collide,
-                           engine::ecs::EventWriter<MobDestroyedEvent> destroy) {
-                          for (auto& e : pending->fire) fire.send(e);
-                          for (auto& e : pending->collide) collide.send(e);
-                          for (auto& e : pending->destroy) destroy.send(e);
-                          *pending = Pending{};
-                        });
+    zephyrion::testing::add_queued_combat_events(h.app());
     h.app().add_plugins(CountingMetricsPlugin{});
     ship_one = h.world().spawn(PlayerComponent{}, PlayerIDComponent::One);
     ship_two = h.world().spawn(PlayerComponent{}, PlayerIDComponent::Two);
