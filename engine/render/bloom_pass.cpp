@@ -18,80 +18,134 @@ constexpr int kMaxDimension = 512;
 // The chain's format (it keeps no alpha; its blurs are summed over every
 // level, where a packed format's rounding shows).
 constexpr GLenum kFormat = GL_RGBA16F;
-// The largest level read back when the small levels are worked out on the CPU.
-constexpr int kCpuLevelPixels = 4096;
 
-// What the passes' filters do, for levels held on the CPU. `uv` as the
-// full-screen triangle gives it at a pixel's centre; sampling is bilinear and
-// clamps to the edge, as the chain's textures do.
-glm::vec3 texel(const std::vector<glm::vec4>& t, glm::ivec2 size, int x, int y) {
-  x = std::clamp(x, 0, size.x - 1);
-  y = std::clamp(y, 0, size.y - 1);
-  return glm::vec3(t[static_cast<std::size_t>(y * size.x + x)]);
+// What the passes' filters do, for levels held on the CPU, with sampling as
+// the chain's textures do it: bilinear, clamped to the edge, a pixel's centre
+// at (x + 0.5) / size. A bilinear sample is a blend along x then along y, so
+// each filter runs along the rows first, then down the columns.
+using Tap = BloomTap;
+
+// The taps of a bilinear sample at texel coordinate `p` (texel centres at
+// whole numbers) along an axis of `size` texels.
+Tap tap_at(float p, int size) {
+  const float base = std::floor(p);
+  const int i = static_cast<int>(base);
+  return {std::clamp(i, 0, size - 1), std::clamp(i + 1, 0, size - 1), p - base};
 }
 
-glm::vec3 bilinear(const std::vector<glm::vec4>& t, glm::ivec2 size, glm::vec2 uv) {
-  const glm::vec2 p = uv * glm::vec2(size) - 0.5F;
-  const glm::vec2 base = glm::floor(p);
-  const glm::vec2 f = p - base;
-  const int x = static_cast<int>(base.x), y = static_cast<int>(base.y);
-  const glm::vec3 bottom = glm::mix(texel(t, size, x, y), texel(t, size, x + 1, y), f.x);
-  const glm::vec3 top = glm::mix(texel(t, size, x, y + 1), texel(t, size, x + 1, y + 1), f.x);
-  return glm::mix(bottom, top, f.y);
+// The taps of a sample `offset` source texels from the centre of each of the
+// `dst` pixels along an axis of `src` texels.
+void taps_along(int src, int dst, float offset, std::vector<Tap>& out) {
+  out.resize(static_cast<std::size_t>(dst));
+  const float scale = static_cast<float>(src) / static_cast<float>(dst);
+  for (int i = 0; i < dst; ++i)
+    out[static_cast<std::size_t>(i)] = tap_at((static_cast<float>(i) + 0.5F) * scale - 0.5F + offset, src);
 }
 
-glm::vec2 pixel_uv(int x, int y, glm::ivec2 size) {
-  return (glm::vec2(static_cast<float>(x), static_cast<float>(y)) + 0.5F) / glm::vec2(size);
-}
-
-// kBloomDownsampleFragment without FIRST.
-void cpu_downsample(const std::vector<glm::vec4>& src, glm::ivec2 src_size, std::vector<glm::vec4>& dst,
-                glm::ivec2 dst_size) {
-  dst.resize(static_cast<std::size_t>(dst_size.x * dst_size.y));
-  const glm::vec2 texel_size = 1.0F / glm::vec2(src_size);
-  for (int y = 0; y < dst_size.y; ++y) {
-    for (int x = 0; x < dst_size.x; ++x) {
-      const glm::vec2 uv = pixel_uv(x, y, dst_size);
-      auto fetch = [&](float dx, float dy) { return bilinear(src, src_size, uv + glm::vec2(dx, dy) * texel_size); };
-      const glm::vec3 r = fetch(0.0F, 0.0F) * 0.125F +
-                          (fetch(-2.0F, 2.0F) + fetch(2.0F, 2.0F) + fetch(-2.0F, -2.0F) + fetch(2.0F, -2.0F)) * 0.03125F +
-                          (fetch(0.0F, 2.0F) + fetch(-2.0F, 0.0F) + fetch(2.0F, 0.0F) + fetch(0.0F, -2.0F)) * 0.0625F +
-                          (fetch(-1.0F, 1.0F) + fetch(1.0F, 1.0F) + fetch(-1.0F, -1.0F) + fetch(1.0F, -1.0F)) * 0.125F;
-      dst[static_cast<std::size_t>(y * dst_size.x + x)] = glm::vec4(r, 1.0F);
-    }
-  }
-}
-
-// kBloomTentFragment.
-void cpu_tent(const std::vector<glm::vec4>& src, glm::ivec2 size, std::vector<glm::vec4>& dst) {
-  dst.resize(src.size());
-  for (int y = 0; y < size.y; ++y) {
-    for (int x = 0; x < size.x; ++x) {
-      glm::vec3 sum = texel(src, size, x, y) * 4.0F;
-      sum += (texel(src, size, x, y + 1) + texel(src, size, x - 1, y) + texel(src, size, x + 1, y) +
-              texel(src, size, x, y - 1)) *
-             2.0F;
-      sum += texel(src, size, x - 1, y + 1) + texel(src, size, x + 1, y + 1) + texel(src, size, x - 1, y - 1) +
-             texel(src, size, x + 1, y - 1);
-      dst[static_cast<std::size_t>(y * size.x + x)] = glm::vec4(sum / 16.0F, 1.0F);
-    }
-  }
-}
-
-// kBloomUpsampleFragment and the blending of BloomPass::blend.
-void cpu_blend_up(const std::vector<glm::vec4>& src, glm::ivec2 src_size, std::vector<glm::vec4>& dst,
-              glm::ivec2 dst_size, float f, bool additive) {
-  for (int y = 0; y < dst_size.y; ++y) {
-    for (int x = 0; x < dst_size.x; ++x) {
-      const glm::vec3 up = bilinear(src, src_size, pixel_uv(x, y, dst_size));
-      glm::vec4& d = dst[static_cast<std::size_t>(y * dst_size.x + x)];
-      const glm::vec3 mixed = additive ? glm::vec3(d) + up * f : glm::vec3(d) * (1.0F - f) + up * f;
-      d = glm::vec4(mixed, d.a);
-    }
-  }
-}
+glm::vec4 lerp(const glm::vec4* v, const Tap& t) { return v[t.i0] + (v[t.i1] - v[t.i0]) * t.f; }
 
 }  // namespace
+
+// kBloomDownsampleFragment without FIRST. Its thirteen taps make two row
+// filters: (1, 2, 1) at -2, 0, +2 texels, taken at rows -2, 0, +2 with
+// weights 1/32, 1/16, 1/32; and (1, 1) at -1, +1, taken at rows -1, +1 with 1/8.
+void BloomPass::cpu_downsample(const CpuLevel& src, CpuLevel& dst) {
+  const glm::ivec2 s = src.size, d = dst.size;
+  dst.texels.resize(static_cast<std::size_t>(d.x * d.y));
+  std::vector<Tap>* tx = cpu_taps_x_;
+  for (int k = 0; k < 5; ++k) taps_along(s.x, d.x, static_cast<float>(k - 2), tx[k]);
+  const auto width = static_cast<std::size_t>(d.x);
+  cpu_rows_a_.resize(static_cast<std::size_t>(s.y) * width);
+  cpu_rows_b_.resize(cpu_rows_a_.size());
+  for (int r = 0; r < s.y; ++r) {
+    const glm::vec4* row = src.texels.data() + static_cast<std::size_t>(r * s.x);
+    glm::vec4* a = cpu_rows_a_.data() + static_cast<std::size_t>(r) * width;
+    glm::vec4* b = cpu_rows_b_.data() + static_cast<std::size_t>(r) * width;
+    for (std::size_t x = 0; x < width; ++x) {
+      a[x] = lerp(row, tx[0][x]) + lerp(row, tx[2][x]) * 2.0F + lerp(row, tx[4][x]);
+      b[x] = lerp(row, tx[1][x]) + lerp(row, tx[3][x]);
+    }
+  }
+  for (int y = 0; y < d.y; ++y) {
+    const float py = (static_cast<float>(y) + 0.5F) * static_cast<float>(s.y) / static_cast<float>(d.y) - 0.5F;
+    Tap ty[5];
+    for (int k = 0; k < 5; ++k) ty[k] = tap_at(py + static_cast<float>(k - 2), s.y);
+    auto row = [&](const std::vector<glm::vec4>& rows, int k, int which) {
+      return rows.data() + static_cast<std::size_t>(which == 0 ? ty[k].i0 : ty[k].i1) * width;
+    };
+    const glm::vec4 *a0[3], *a1[3], *b0[2], *b1[2];
+    for (int k = 0; k < 3; ++k) {
+      a0[k] = row(cpu_rows_a_, 2 * k, 0);
+      a1[k] = row(cpu_rows_a_, 2 * k, 1);
+    }
+    for (int k = 0; k < 2; ++k) {
+      b0[k] = row(cpu_rows_b_, 2 * k + 1, 0);
+      b1[k] = row(cpu_rows_b_, 2 * k + 1, 1);
+    }
+    glm::vec4* out = dst.texels.data() + static_cast<std::size_t>(y) * width;
+    for (std::size_t x = 0; x < width; ++x) {
+      auto v = [&](const glm::vec4* const* r0, const glm::vec4* const* r1, int k, float f) {
+        return r0[k][x] + (r1[k][x] - r0[k][x]) * f;
+      };
+      const glm::vec4 c = (v(a0, a1, 0, ty[0].f) + v(a0, a1, 2, ty[4].f)) * 0.03125F + v(a0, a1, 1, ty[2].f) * 0.0625F +
+                          (v(b0, b1, 0, ty[1].f) + v(b0, b1, 1, ty[3].f)) * 0.125F;
+      out[x] = glm::vec4(glm::vec3(c), 1.0F);
+    }
+  }
+}
+
+// kBloomTentFragment: (1, 2, 1) along the rows, then down the columns, over 16.
+void BloomPass::cpu_tent(const CpuLevel& src, std::vector<glm::vec4>& dst) {
+  const glm::ivec2 s = src.size;
+  const auto width = static_cast<std::size_t>(s.x);
+  cpu_rows_a_.resize(src.texels.size());
+  dst.resize(src.texels.size());
+  for (int r = 0; r < s.y; ++r) {
+    const glm::vec4* row = src.texels.data() + static_cast<std::size_t>(r) * width;
+    glm::vec4* h = cpu_rows_a_.data() + static_cast<std::size_t>(r) * width;
+    for (std::size_t x = 0; x < width; ++x) {
+      const std::size_t left = x == 0 ? 0 : x - 1, right = x + 1 == width ? x : x + 1;
+      h[x] = row[left] + row[x] * 2.0F + row[right];
+    }
+  }
+  for (int y = 0; y < s.y; ++y) {
+    const glm::vec4* up = cpu_rows_a_.data() + static_cast<std::size_t>(std::min(y + 1, s.y - 1)) * width;
+    const glm::vec4* mid = cpu_rows_a_.data() + static_cast<std::size_t>(y) * width;
+    const glm::vec4* down = cpu_rows_a_.data() + static_cast<std::size_t>(std::max(y - 1, 0)) * width;
+    glm::vec4* out = dst.data() + static_cast<std::size_t>(y) * width;
+    for (std::size_t x = 0; x < width; ++x)
+      out[x] = glm::vec4(glm::vec3(up[x] + mid[x] * 2.0F + down[x]) * 0.0625F, 1.0F);
+  }
+}
+
+// kBloomUpsampleFragment and the blending of the pass: a bilinear sample of
+// the tent-filtered level below at each pixel, added with weight `f`, or
+// blended towards by `f` for energy conserving bloom.
+void BloomPass::cpu_blend_up(const std::vector<glm::vec4>& below, glm::ivec2 below_size, CpuLevel& dst, float f,
+                             bool additive) {
+  const glm::ivec2 s = below_size, d = dst.size;
+  std::vector<Tap>& tx = cpu_taps_x_[0];
+  taps_along(s.x, d.x, 0.0F, tx);
+  const auto width = static_cast<std::size_t>(d.x);
+  cpu_rows_a_.resize(static_cast<std::size_t>(s.y) * width);
+  for (int r = 0; r < s.y; ++r) {
+    const glm::vec4* row = below.data() + static_cast<std::size_t>(r * s.x);
+    glm::vec4* h = cpu_rows_a_.data() + static_cast<std::size_t>(r) * width;
+    for (std::size_t x = 0; x < width; ++x) h[x] = lerp(row, tx[x]);
+  }
+  const float keep = additive ? 1.0F : 1.0F - f;
+  for (int y = 0; y < d.y; ++y) {
+    const Tap ty =
+        tap_at((static_cast<float>(y) + 0.5F) * static_cast<float>(s.y) / static_cast<float>(d.y) - 0.5F, s.y);
+    const glm::vec4* r0 = cpu_rows_a_.data() + static_cast<std::size_t>(ty.i0) * width;
+    const glm::vec4* r1 = cpu_rows_a_.data() + static_cast<std::size_t>(ty.i1) * width;
+    glm::vec4* out = dst.texels.data() + static_cast<std::size_t>(y) * width;
+    for (std::size_t x = 0; x < width; ++x) {
+      const glm::vec4 up = r0[x] + (r1[x] - r0[x]) * ty.f;
+      out[x] = glm::vec4(glm::vec3(out[x] * keep + up * f), 1.0F);
+    }
+  }
+}
 
 BloomPass::BloomPass(bool small_levels_on_cpu) : small_levels_on_cpu_(small_levels_on_cpu) {
   try {
@@ -99,8 +153,7 @@ BloomPass::BloomPass(bool small_levels_on_cpu) : small_levels_on_cpu_(small_leve
       for (int layers = 1; layers <= 2; ++layers) {
         Downsample& d = downsample_[first][layers - 1];
         d.program = compile_program(
-            kFullscreenVertex,
-            with_defines(kBloomDownsampleFragment, {{"FIRST", first}, {"LAYERS", layers}}).c_str(),
+            kFullscreenVertex, with_defines(kBloomDownsampleFragment, {{"FIRST", first}, {"LAYERS", layers}}).c_str(),
             "bloom downsample");
         d.texel = glGetUniformLocation(d.program, "u_texel");
         d.threshold[0] = glGetUniformLocation(d.program, "u_threshold");
@@ -118,8 +171,7 @@ BloomPass::BloomPass(bool small_levels_on_cpu) : small_levels_on_cpu_(small_leve
       glUniform1i(glGetUniformLocation(t, "u_source"), 0);
       glUniform1i(glGetUniformLocation(t, "u_source2"), 1);
       Upsample& u = upsample_[layers - 1];
-      u.program = compile_program(kFullscreenVertex,
-                                  with_defines(kBloomUpsampleFragment, {{"LAYERS", layers}}).c_str(),
+      u.program = compile_program(kFullscreenVertex, with_defines(kBloomUpsampleFragment, {{"LAYERS", layers}}).c_str(),
                                   "bloom upsample");
       u.factor[0] = glGetUniformLocation(u.program, "u_factor");
       u.factor[1] = glGetUniformLocation(u.program, "u_factor2");
@@ -180,8 +232,7 @@ GLuint pair_framebuffer(GLuint first, GLuint second) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   if (status != GL_FRAMEBUFFER_COMPLETE) {
     glDeleteFramebuffers(1, &fbo);
-    throw std::runtime_error("a bloom level drawing two images is incomplete (status " + std::to_string(status) +
-                             ")");
+    throw std::runtime_error("a bloom level drawing two images is incomplete (status " + std::to_string(status) + ")");
   }
   return fbo;
 }
@@ -212,21 +263,12 @@ void BloomPass::create_targets(glm::ivec2 size) {
       m = glm::max(m / 2, glm::ivec2(1));
     }
     levels_ = chains_[0].mips.size();
-    first_cpu_level_ = levels_;
-    if (small_levels_on_cpu_) {
-      // The levels below the first one small enough to read back (never the
-      // first level: it is made from the image).
-      for (std::size_t i = 0; i + 1 < levels_; ++i) {
-        const glm::ivec2 s = chains_[0].mips[i].size;
-        if (s.x * s.y <= kCpuLevelPixels) {
-          first_cpu_level_ = i + 1;
-          break;
-        }
-      }
-      if (first_cpu_level_ < levels_) {
-        for (std::size_t i = first_cpu_level_ - 1; i < levels_; ++i) {
-          cpu_levels_.push_back(CpuLevel{chains_[0].mips[i].size, {}});
-        }
+    // Every level below the first (which is made from the image) is worked
+    // out on the CPU, when the rasteriser runs there.
+    first_cpu_level_ = small_levels_on_cpu_ && levels_ > 1 ? 1 : levels_;
+    if (first_cpu_level_ < levels_) {
+      for (std::size_t i = first_cpu_level_ - 1; i < levels_; ++i) {
+        cpu_levels_.push_back(CpuLevel{chains_[0].mips[i].size, {}});
       }
     }
   } catch (...) {
@@ -342,16 +384,14 @@ void BloomPass::run_small_levels(const BloomSettings& s, const Chain& chain) {
   top.texels.resize(static_cast<std::size_t>(top.size.x * top.size.y));
   glBindFramebuffer(GL_READ_FRAMEBUFFER, above.fbo);
   glReadPixels(0, 0, top.size.x, top.size.y, GL_RGBA, GL_FLOAT, top.texels.data());
-  for (std::size_t j = 1; j < cpu_levels_.size(); ++j) {
-    cpu_downsample(cpu_levels_[j - 1].texels, cpu_levels_[j - 1].size, cpu_levels_[j].texels, cpu_levels_[j].size);
-  }
+  for (std::size_t j = 1; j < cpu_levels_.size(); ++j) cpu_downsample(cpu_levels_[j - 1], cpu_levels_[j]);
   const bool additive = s.composite_mode == BloomCompositeMode::Additive;
   for (std::size_t j = cpu_levels_.size(); j-- > 1;) {
-    cpu_tent(cpu_levels_[j].texels, cpu_levels_[j].size, cpu_tent_);
-    cpu_blend_up(cpu_tent_, cpu_levels_[j].size, cpu_levels_[j - 1].texels, cpu_levels_[j - 1].size,
-             level_factor(s, first_cpu_level_ - 1 + j), additive);
+    cpu_tent(cpu_levels_[j], cpu_tent_);
+    cpu_blend_up(cpu_tent_, cpu_levels_[j].size, cpu_levels_[j - 1], level_factor(s, first_cpu_level_ - 1 + j),
+                 additive);
   }
-  cpu_tent(top.texels, top.size, cpu_tent_);
+  cpu_tent(top, cpu_tent_);
   glBindTexture(GL_TEXTURE_2D, tent_target.color);
   glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, top.size.x, top.size.y, GL_RGBA, GL_FLOAT, cpu_tent_.data());
 }

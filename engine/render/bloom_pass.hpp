@@ -19,12 +19,13 @@
 // pair costs the passes of one.
 //
 // Where the rasteriser runs on the CPU (see `small_levels_on_cpu`) each pass
-// costs waking and waiting for its threads whatever its size, and the small
-// levels are nearly all that: those below the last one of at most
-// kCpuLevelPixels pixels are worked out on the CPU instead, with the same
-// filters, from one read back of that level, and the level goes back up with
-// the levels below mixed in, tent-filtered. On graphics hardware, where a
-// read back stalls the pipeline, every level stays a pass.
+// costs waking and waiting for its threads whatever its size, and every level
+// but the first is small enough for that to be nearly all it costs: only the
+// first level (made from the image) is a pass; it is read back, the levels
+// below it are worked out on the CPU with the same filters (each run along
+// the rows, then down the columns), and it goes back up with the levels below
+// mixed in, tent-filtered. On graphics hardware, where a read back stalls the
+// pipeline, every level stays a pass.
 
 #include <vector>
 
@@ -38,6 +39,13 @@
 #include "engine/render/renderer.hpp"
 
 namespace engine::render::detail {
+
+// Where a bilinear sample reads along one axis: the texels on either side
+// (clamped to the edge) and the share of the second.
+struct BloomTap {
+  int i0 = 0, i1 = 0;
+  float f = 0.0F;
+};
 
 class BloomPass {
  public:
@@ -113,6 +121,13 @@ class BloomPass {
   };
   std::vector<CpuLevel> cpu_levels_;  // [0] the level read back, then the ones below it
   std::vector<glm::vec4> cpu_tent_;
+  // The filters of the passes, on levels held on the CPU (scratch rows and
+  // sampling places kept between frames).
+  void cpu_downsample(const CpuLevel& src, CpuLevel& dst);
+  void cpu_tent(const CpuLevel& src, std::vector<glm::vec4>& dst);
+  void cpu_blend_up(const std::vector<glm::vec4>& below, glm::ivec2 below_size, CpuLevel& dst, float f, bool additive);
+  std::vector<glm::vec4> cpu_rows_a_, cpu_rows_b_;
+  std::vector<BloomTap> cpu_taps_x_[5];
 };
 
 }  // namespace engine::render::detail

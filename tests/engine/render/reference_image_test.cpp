@@ -163,10 +163,18 @@ class ReferenceFrames : public zephyrion::testing::GlTest {
     for (int i = 0; i < 3; ++i) {
       const float y = 150.0F + 40.0F * static_cast<float>(i);
       f.ui.push_back(UiQuad{UiRect{{170.0F, y}, {140.0F, 30.0F}}, Color::srgb(0.1F, 0.6F, 0.2F, 0.6F)});
-      f.ui.push_back(UiText{&font, i == 0 ? "Start Game" : i == 1 ? "Options" : "Exit", 18.0F, kWhite,
-                            TextJustify::Left, std::nullopt, {182.0F, 154.0F + 40.0F * static_cast<float>(i)}});
+      f.ui.push_back(UiText{&font,
+                            i == 0   ? "Start Game"
+                            : i == 1 ? "Options"
+                                     : "Exit",
+                            18.0F,
+                            kWhite,
+                            TextJustify::Left,
+                            std::nullopt,
+                            {182.0F, 154.0F + 40.0F * static_cast<float>(i)}});
     }
-    f.ui.push_back(UiQuad{UiRect{{20.0F, 240.0F}, {64.0F, 32.0F}}, kWhite, &sheet, PixelRect{{32.0F, 0.0F}, {64.0F, 32.0F}}});
+    f.ui.push_back(
+        UiQuad{UiRect{{20.0F, 240.0F}, {64.0F, 32.0F}}, kWhite, &sheet, PixelRect{{32.0F, 0.0F}, {64.0F, 32.0F}}});
     return f;
   }
 
@@ -185,7 +193,8 @@ class ReferenceFrames : public zephyrion::testing::GlTest {
       Color tint = kWhite;
       if (i % 3 == 1) tint = Color::linear(1.0F, 1.0F, 1.0F, 0.5F);
       if (i % 3 == 2) tint = Color::linear(3.0F, 2.0F, 1.5F);
-      f.sprites.push_back(SpriteDraw::atlas(sheet, layout, static_cast<std::size_t>(i) % layout.len(), tint, tr.matrix()));
+      f.sprites.push_back(
+          SpriteDraw::atlas(sheet, layout, static_cast<std::size_t>(i) % layout.len(), tint, tr.matrix()));
     }
     SpriteDraw beam;
     beam.custom_size = glm::vec2(300.0F, 6.0F);
@@ -203,9 +212,7 @@ class ReferenceFrames : public zephyrion::testing::GlTest {
   }
 };
 
-TEST_F(ReferenceFrames, MenuOverTheBackgroundScene) {
-  expect_matches(render_and_read(menu_frame()), "frame_menu.png");
-}
+TEST_F(ReferenceFrames, MenuOverTheBackgroundScene) { expect_matches(render_and_read(menu_frame()), "frame_menu.png"); }
 
 TEST_F(ReferenceFrames, GameSpritesOverTheBackgroundScene) {
   expect_matches(render_and_read(game_frame()), "frame_game.png");
@@ -251,17 +258,26 @@ TEST_F(ReferenceFrames, PackedOpaqueImagesKeepThePictures) {
 }
 
 // The small bloom levels, worked out on the CPU where the rasteriser runs on
-// it and by the graphics driver elsewhere, give the same pictures either way.
+// it and by the graphics driver elsewhere, give the same pictures either way:
+// each matches the reference, and the two differ by at most one step (the
+// levels' sizes here are odd as often as even, 75 rows down to 4).
 TEST_F(ReferenceFrames, SmallBloomLevelsOnEitherSideKeepThePictures) {
+  std::vector<ImageData> pictures[2];
   for (const BloomSmallLevels where : {BloomSmallLevels::Gpu, BloomSmallLevels::Cpu}) {
     SCOPED_TRACE(where == BloomSmallLevels::Gpu ? "by the graphics driver" : "on the CPU");
     Renderer renderer(OpaqueHdrFormat::Auto, where);
     const Frame menu = menu_frame();
     renderer.render(menu);
-    expect_matches(read_framebuffer_rgba8(menu.size), "frame_menu.png");
+    pictures[where == BloomSmallLevels::Cpu ? 1 : 0].push_back(read_framebuffer_rgba8(menu.size));
+    expect_matches(pictures[where == BloomSmallLevels::Cpu ? 1 : 0].back(), "frame_menu.png");
     const Frame game = game_frame();
     renderer.render(game);
-    expect_matches(read_framebuffer_rgba8(game.size), "frame_game.png");
+    pictures[where == BloomSmallLevels::Cpu ? 1 : 0].push_back(read_framebuffer_rgba8(game.size));
+    expect_matches(pictures[where == BloomSmallLevels::Cpu ? 1 : 0].back(), "frame_game.png");
+  }
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_LE(zephyrion::testing::image_difference(pictures[0][i], pictures[1][i], 1).max_channel, 1)
+        << (i == 0 ? "menu" : "game");
   }
 }
 
