@@ -24,6 +24,7 @@ constexpr GLenum kFormat = GL_RGBA16F;
 // at (x + 0.5) / size. A bilinear sample is a blend along x then along y, so
 // each filter runs along the rows first, then down the columns.
 using Tap = BloomTap;
+using Texel = BloomTexel;
 
 // The taps of a bilinear sample at texel coordinate `p` (texel centres at
 // whole numbers) along an axis of `size` texels.
@@ -42,7 +43,12 @@ void taps_along(int src, int dst, float offset, std::vector<Tap>& out) {
     out[static_cast<std::size_t>(i)] = tap_at((static_cast<float>(i) + 0.5F) * scale - 0.5F + offset, src);
 }
 
-glm::vec4 lerp(const glm::vec4* v, const Tap& t) { return v[t.i0] + (v[t.i1] - v[t.i0]) * t.f; }
+// Scratch of at least `n` texels (grown, never shrunk: the levels take turns).
+void reserve_texels(std::vector<Texel>& v, std::size_t n) {
+  if (v.size() < n) v.resize(n);
+}
+
+Texel lerp(const Texel* v, const Tap& t) { return v[t.i0] + (v[t.i1] - v[t.i0]) * t.f; }
 
 }  // namespace
 
@@ -55,12 +61,12 @@ void BloomPass::cpu_downsample(const CpuLevel& src, CpuLevel& dst) {
   std::vector<Tap>* tx = cpu_taps_x_;
   for (int k = 0; k < 5; ++k) taps_along(s.x, d.x, static_cast<float>(k - 2), tx[k]);
   const auto width = static_cast<std::size_t>(d.x);
-  cpu_rows_a_.resize(static_cast<std::size_t>(s.y) * width);
-  cpu_rows_b_.resize(cpu_rows_a_.size());
+  reserve_texels(cpu_rows_a_, static_cast<std::size_t>(s.y) * width);
+  reserve_texels(cpu_rows_b_, static_cast<std::size_t>(s.y) * width);
   for (int r = 0; r < s.y; ++r) {
-    const glm::vec4* row = src.texels.data() + static_cast<std::size_t>(r * s.x);
-    glm::vec4* a = cpu_rows_a_.data() + static_cast<std::size_t>(r) * width;
-    glm::vec4* b = cpu_rows_b_.data() + static_cast<std::size_t>(r) * width;
+    const Texel* row = src.texels.data() + static_cast<std::size_t>(r * s.x);
+    Texel* a = cpu_rows_a_.data() + static_cast<std::size_t>(r) * width;
+    Texel* b = cpu_rows_b_.data() + static_cast<std::size_t>(r) * width;
     for (std::size_t x = 0; x < width; ++x) {
       a[x] = lerp(row, tx[0][x]) + lerp(row, tx[2][x]) * 2.0F + lerp(row, tx[4][x]);
       b[x] = lerp(row, tx[1][x]) + lerp(row, tx[3][x]);
@@ -70,10 +76,10 @@ void BloomPass::cpu_downsample(const CpuLevel& src, CpuLevel& dst) {
     const float py = (static_cast<float>(y) + 0.5F) * static_cast<float>(s.y) / static_cast<float>(d.y) - 0.5F;
     Tap ty[5];
     for (int k = 0; k < 5; ++k) ty[k] = tap_at(py + static_cast<float>(k - 2), s.y);
-    auto row = [&](const std::vector<glm::vec4>& rows, int k, int which) {
+    auto row = [&](const std::vector<Texel>& rows, int k, int which) {
       return rows.data() + static_cast<std::size_t>(which == 0 ? ty[k].i0 : ty[k].i1) * width;
     };
-    const glm::vec4 *a0[3], *a1[3], *b0[2], *b1[2];
+    const Texel *a0[3], *a1[3], *b0[2], *b1[2];
     for (int k = 0; k < 3; ++k) {
       a0[k] = row(cpu_rows_a_, 2 * k, 0);
       a1[k] = row(cpu_rows_a_, 2 * k, 1);
@@ -82,67 +88,68 @@ void BloomPass::cpu_downsample(const CpuLevel& src, CpuLevel& dst) {
       b0[k] = row(cpu_rows_b_, 2 * k + 1, 0);
       b1[k] = row(cpu_rows_b_, 2 * k + 1, 1);
     }
-    glm::vec4* out = dst.texels.data() + static_cast<std::size_t>(y) * width;
+    Texel* out = dst.texels.data() + static_cast<std::size_t>(y) * width;
     for (std::size_t x = 0; x < width; ++x) {
-      auto v = [&](const glm::vec4* const* r0, const glm::vec4* const* r1, int k, float f) {
+      auto v = [&](const Texel* const* r0, const Texel* const* r1, int k, float f) {
         return r0[k][x] + (r1[k][x] - r0[k][x]) * f;
       };
-      const glm::vec4 c = (v(a0, a1, 0, ty[0].f) + v(a0, a1, 2, ty[4].f)) * 0.03125F + v(a0, a1, 1, ty[2].f) * 0.0625F +
-                          (v(b0, b1, 0, ty[1].f) + v(b0, b1, 1, ty[3].f)) * 0.125F;
-      out[x] = glm::vec4(glm::vec3(c), 1.0F);
+      const Texel c = (v(a0, a1, 0, ty[0].f) + v(a0, a1, 2, ty[4].f)) * 0.03125F + v(a0, a1, 1, ty[2].f) * 0.0625F +
+                      (v(b0, b1, 0, ty[1].f) + v(b0, b1, 1, ty[3].f)) * 0.125F;
+      out[x] = c;
     }
   }
 }
 
 // kBloomTentFragment: (1, 2, 1) along the rows, then down the columns, over 16.
-void BloomPass::cpu_tent(const CpuLevel& src, std::vector<glm::vec4>& dst) {
+void BloomPass::cpu_tent(const CpuLevel& src, std::vector<Texel>& dst) {
   const glm::ivec2 s = src.size;
   const auto width = static_cast<std::size_t>(s.x);
-  cpu_rows_a_.resize(src.texels.size());
-  dst.resize(src.texels.size());
+  reserve_texels(cpu_rows_a_, src.texels.size());
+  reserve_texels(dst, src.texels.size());
   for (int r = 0; r < s.y; ++r) {
-    const glm::vec4* row = src.texels.data() + static_cast<std::size_t>(r) * width;
-    glm::vec4* h = cpu_rows_a_.data() + static_cast<std::size_t>(r) * width;
+    const Texel* row = src.texels.data() + static_cast<std::size_t>(r) * width;
+    Texel* h = cpu_rows_a_.data() + static_cast<std::size_t>(r) * width;
     for (std::size_t x = 0; x < width; ++x) {
       const std::size_t left = x == 0 ? 0 : x - 1, right = x + 1 == width ? x : x + 1;
       h[x] = row[left] + row[x] * 2.0F + row[right];
     }
   }
   for (int y = 0; y < s.y; ++y) {
-    const glm::vec4* up = cpu_rows_a_.data() + static_cast<std::size_t>(std::min(y + 1, s.y - 1)) * width;
-    const glm::vec4* mid = cpu_rows_a_.data() + static_cast<std::size_t>(y) * width;
-    const glm::vec4* down = cpu_rows_a_.data() + static_cast<std::size_t>(std::max(y - 1, 0)) * width;
-    glm::vec4* out = dst.data() + static_cast<std::size_t>(y) * width;
-    for (std::size_t x = 0; x < width; ++x)
-      out[x] = glm::vec4(glm::vec3(up[x] + mid[x] * 2.0F + down[x]) * 0.0625F, 1.0F);
+    const Texel* up = cpu_rows_a_.data() + static_cast<std::size_t>(std::min(y + 1, s.y - 1)) * width;
+    const Texel* mid = cpu_rows_a_.data() + static_cast<std::size_t>(y) * width;
+    const Texel* down = cpu_rows_a_.data() + static_cast<std::size_t>(std::max(y - 1, 0)) * width;
+    Texel* out = dst.data() + static_cast<std::size_t>(y) * width;
+    for (std::size_t x = 0; x < width; ++x) out[x] = (up[x] + mid[x] * 2.0F + down[x]) * 0.0625F;
   }
 }
 
 // kBloomUpsampleFragment and the blending of the pass: a bilinear sample of
 // the tent-filtered level below at each pixel, added with weight `f`, or
 // blended towards by `f` for energy conserving bloom.
-void BloomPass::cpu_blend_up(const std::vector<glm::vec4>& below, glm::ivec2 below_size, CpuLevel& dst, float f,
+void BloomPass::cpu_blend_up(const std::vector<Texel>& below, glm::ivec2 below_size, CpuLevel& dst, float f,
                              bool additive) {
   const glm::ivec2 s = below_size, d = dst.size;
   std::vector<Tap>& tx = cpu_taps_x_[0];
   taps_along(s.x, d.x, 0.0F, tx);
   const auto width = static_cast<std::size_t>(d.x);
-  cpu_rows_a_.resize(static_cast<std::size_t>(s.y) * width);
+  reserve_texels(cpu_rows_a_, static_cast<std::size_t>(s.y) * width);
   for (int r = 0; r < s.y; ++r) {
-    const glm::vec4* row = below.data() + static_cast<std::size_t>(r * s.x);
-    glm::vec4* h = cpu_rows_a_.data() + static_cast<std::size_t>(r) * width;
+    const Texel* row = below.data() + static_cast<std::size_t>(r * s.x);
+    Texel* h = cpu_rows_a_.data() + static_cast<std::size_t>(r) * width;
     for (std::size_t x = 0; x < width; ++x) h[x] = lerp(row, tx[x]);
   }
-  const float keep = additive ? 1.0F : 1.0F - f;
+  // Alpha (never read) stays as it is.
+  const float k = additive ? 1.0F : 1.0F - f;
+  const Texel keep = {k, k, k, 1.0F}, weight = {f, f, f, 0.0F};
   for (int y = 0; y < d.y; ++y) {
     const Tap ty =
         tap_at((static_cast<float>(y) + 0.5F) * static_cast<float>(s.y) / static_cast<float>(d.y) - 0.5F, s.y);
-    const glm::vec4* r0 = cpu_rows_a_.data() + static_cast<std::size_t>(ty.i0) * width;
-    const glm::vec4* r1 = cpu_rows_a_.data() + static_cast<std::size_t>(ty.i1) * width;
-    glm::vec4* out = dst.texels.data() + static_cast<std::size_t>(y) * width;
+    const Texel* r0 = cpu_rows_a_.data() + static_cast<std::size_t>(ty.i0) * width;
+    const Texel* r1 = cpu_rows_a_.data() + static_cast<std::size_t>(ty.i1) * width;
+    Texel* out = dst.texels.data() + static_cast<std::size_t>(y) * width;
     for (std::size_t x = 0; x < width; ++x) {
-      const glm::vec4 up = r0[x] + (r1[x] - r0[x]) * ty.f;
-      out[x] = glm::vec4(glm::vec3(out[x] * keep + up * f), 1.0F);
+      const Texel up = r0[x] + (r1[x] - r0[x]) * ty.f;
+      out[x] = out[x] * keep + up * weight;
     }
   }
 }

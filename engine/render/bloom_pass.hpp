@@ -40,6 +40,10 @@
 
 namespace engine::render::detail {
 
+// A texel of a level held on the CPU (RGBA, as read back), four floats the
+// compiler keeps in one vector register.
+using BloomTexel = float __attribute__((vector_size(16)));
+
 // Where a bilinear sample reads along one axis: the texels on either side
 // (clamped to the edge) and the share of the second.
 struct BloomTap {
@@ -117,16 +121,16 @@ class BloomPass {
   std::size_t first_cpu_level_ = 0;  // levels from here on are worked out on the CPU (none when levels_)
   struct CpuLevel {
     glm::ivec2 size{0, 0};
-    std::vector<glm::vec4> texels;  // rows from the bottom, as GL stores them
+    std::vector<BloomTexel> texels;  // rows from the bottom, as GL stores them
   };
   std::vector<CpuLevel> cpu_levels_;  // [0] the level read back, then the ones below it
-  std::vector<glm::vec4> cpu_tent_;
+  std::vector<BloomTexel> cpu_tent_;
   // The filters of the passes, on levels held on the CPU (scratch rows and
   // sampling places kept between frames).
   void cpu_downsample(const CpuLevel& src, CpuLevel& dst);
-  void cpu_tent(const CpuLevel& src, std::vector<glm::vec4>& dst);
-  void cpu_blend_up(const std::vector<glm::vec4>& below, glm::ivec2 below_size, CpuLevel& dst, float f, bool additive);
-  std::vector<glm::vec4> cpu_rows_a_, cpu_rows_b_;
+  void cpu_tent(const CpuLevel& src, std::vector<BloomTexel>& dst);
+  void cpu_blend_up(const std::vector<BloomTexel>& below, glm::ivec2 below_size, CpuLevel& dst, float f, bool additive);
+  std::vector<BloomTexel> cpu_rows_a_, cpu_rows_b_;
   std::vector<BloomTap> cpu_taps_x_[5];
 };
 
