@@ -53,7 +53,7 @@ class QuadPass {
   std::size_t capacity_ = 0;
   std::vector<Quad> quads_;
   std::vector<float> quad_z_;
-  std::vector<std::uint32_t> order_;
+  std::vector<std::uint32_t> order_, visible_;
   std::vector<Vertex> vertices_;
 };
 

@@ -30,16 +30,18 @@ constexpr Rgba kBlack8{0, 0, 0, 255};
 ::testing::AssertionResult near(Rgba actual, Rgba expected, int tolerance = 2) {
   for (int c = 0; c < 3; ++c) {
     if (std::abs(int(actual[c]) - int(expected[c])) > tolerance) {
-      return ::testing::AssertionFailure() << "got (" << int(actual[0]) << ", " << int(actual[1]) << ", "
-                                           << int(actual[2]) << ") expected (" << int(expected[0]) << ", "
-                                           << int(expected[1]) << ", " << int(expected[2]) << ")";
+      return ::testing::AssertionFailure()
+             << "got (" << int(actual[0]) << ", " << int(actual[1]) << ", " << int(actual[2]) << ") expected ("
+             << int(expected[0]) << ", " << int(expected[1]) << ", " << int(expected[2]) << ")";
     }
   }
   return ::testing::AssertionSuccess();
 }
 
 // sRGB byte the screen shows for a linear value.
-int srgb8(float linear) { return static_cast<int>(std::lround(linear_to_srgb(std::clamp(linear, 0.0F, 1.0F)) * 255.0F)); }
+int srgb8(float linear) {
+  return static_cast<int>(std::lround(linear_to_srgb(std::clamp(linear, 0.0F, 1.0F)) * 255.0F));
+}
 
 // An 8x8 sheet of four 4x4 frames (red, green, blue, yellow, row by row); each frame's top-left 2x2 is white.
 ImageData sheet_image() {
@@ -97,7 +99,8 @@ TEST_F(Render2dTest, TintMultipliesTheTextureAndPlainSpritesTakeTheirColour) {
   const Texture sheet = Texture::from_image(sheet_image());
   const AtlasLayout layout = AtlasLayout::from_grid({4, 4}, 2, 2);
   Frame f = plain_2d_frame();
-  f.sprites.push_back(SpriteDraw::atlas(sheet, layout, 3, Color::linear(1.0F, 0.0F, 1.0F), at(-16.0F, 0.0F, 0.0F, {4.0F, 4.0F, 1.0F})));
+  f.sprites.push_back(
+      SpriteDraw::atlas(sheet, layout, 3, Color::linear(1.0F, 0.0F, 1.0F), at(-16.0F, 0.0F, 0.0F, {4.0F, 4.0F, 1.0F})));
   SpriteDraw plain;
   plain.color = Color::srgb(0.5F, 0.25F, 1.0F);
   plain.custom_size = glm::vec2(8.0F, 8.0F);
@@ -338,6 +341,28 @@ TEST_F(Render2dTest, UiIsDrawnOverTheScenesInScreenPixels) {
     for (int x = 30; x < 50; ++x) green += img.pixel(x, y)[1] > 200 ? 1 : 0;
   }
   EXPECT_GT(green, 30) << "UI text shows glyph pixels";
+}
+
+// A sprite or UI quad faded out to no opacity (an overlay waiting for its
+// flash) is left out of the draw: nothing shows of it and it costs no quad.
+TEST_F(Render2dTest, QuadsOfNoOpacityAreLeftOut) {
+  Frame f = plain_2d_frame();
+  SpriteDraw shown;
+  shown.color = Color::linear(1.0F, 0.0F, 0.0F);
+  shown.custom_size = glm::vec2(16.0F);
+  f.sprites.push_back(shown);
+  SpriteDraw faded;
+  faded.color = Color::linear(0.0F, 1.0F, 0.0F, 0.0F);
+  faded.custom_size = glm::vec2(64.0F);
+  faded.world = at(0.0F, 0.0F, 1.0F);
+  f.sprites.push_back(faded);
+  f.ui.push_back(UiQuad{UiRect{{0.0F, 0.0F}, {64.0F, 64.0F}}, Color::linear(0.0F, 0.0F, 1.0F, 0.0F)});
+  f.ui.push_back(UiQuad{UiRect{{0.0F, 0.0F}, {8.0F, 8.0F}}, Color::linear(0.0F, 0.0F, 1.0F)});
+  const ImageData img = render_and_read(f);
+  EXPECT_TRUE(near(img.pixel(32, 32), kRed));
+  EXPECT_TRUE(near(img.pixel(50, 50), kBlack8));
+  EXPECT_TRUE(near(img.pixel(4, 4), kBlue));
+  EXPECT_EQ(renderer().last_stats().quads, 2);
 }
 
 TEST_F(Render2dTest, EmptyFrameAndMissingResourcesAreHarmless) {
