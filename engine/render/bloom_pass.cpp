@@ -257,11 +257,14 @@ void BloomPass::create_targets(glm::ivec2 size) {
   if (skipped_ == 1) m = glm::max(m / 2, glm::ivec2(1));
   try {
     for (std::size_t i = skipped_; i < kMaxLevels; ++i) {
+      // The level read back and written again by the CPU keeps the CPU's
+      // 32-bit floats: copied both ways as it is, with nothing to convert.
+      const GLenum format = small_levels_on_cpu_ && i == skipped_ ? GL_RGBA32F : kFormat;
       for (Chain& c : chains_) {
         RenderTarget mip, tent;
-        mip.create(m, kFormat, 0, GL_LINEAR);
+        mip.create(m, format, 0, GL_LINEAR);
         c.mips.push_back(mip);
-        tent.create(m, kFormat, 0, GL_LINEAR);
+        tent.create(m, format, 0, GL_LINEAR);
         c.tents.push_back(tent);
       }
       pair_mips_.push_back(pair_framebuffer(chains_[0].mips.back().color, chains_[1].mips.back().color));
