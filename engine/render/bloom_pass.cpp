@@ -34,13 +34,17 @@ Tap tap_at(float p, int size) {
   return {std::clamp(i, 0, size - 1), std::clamp(i + 1, 0, size - 1), p - base};
 }
 
+// Where the centre of pixel `i` of `dst` pixels falls, in texel coordinates
+// of the `src` texels along the same axis.
+float centre_along(int i, int src, int dst) {
+  return (static_cast<float>(i) + 0.5F) * static_cast<float>(src) / static_cast<float>(dst) - 0.5F;
+}
+
 // The taps of a sample `offset` source texels from the centre of each of the
 // `dst` pixels along an axis of `src` texels.
 void taps_along(int src, int dst, float offset, std::vector<Tap>& out) {
   out.resize(static_cast<std::size_t>(dst));
-  const float scale = static_cast<float>(src) / static_cast<float>(dst);
-  for (int i = 0; i < dst; ++i)
-    out[static_cast<std::size_t>(i)] = tap_at((static_cast<float>(i) + 0.5F) * scale - 0.5F + offset, src);
+  for (int i = 0; i < dst; ++i) out[static_cast<std::size_t>(i)] = tap_at(centre_along(i, src, dst) + offset, src);
 }
 
 // Scratch of at least `n` texels (grown, never shrunk: the levels take turns).
@@ -73,29 +77,21 @@ void BloomPass::cpu_downsample(const CpuLevel& src, CpuLevel& dst) {
     }
   }
   for (int y = 0; y < d.y; ++y) {
-    const float py = (static_cast<float>(y) + 0.5F) * static_cast<float>(s.y) / static_cast<float>(d.y) - 0.5F;
+    const float py = centre_along(y, s.y, d.y);
+    // The rows on either side of each of the five taps: (1, 2, 1) rows at the
+    // even taps, (1, 1) rows at the odd ones.
     Tap ty[5];
-    for (int k = 0; k < 5; ++k) ty[k] = tap_at(py + static_cast<float>(k - 2), s.y);
-    auto row = [&](const std::vector<Texel>& rows, int k, int which) {
-      return rows.data() + static_cast<std::size_t>(which == 0 ? ty[k].i0 : ty[k].i1) * width;
-    };
-    const Texel *a0[3], *a1[3], *b0[2], *b1[2];
-    for (int k = 0; k < 3; ++k) {
-      a0[k] = row(cpu_rows_a_, 2 * k, 0);
-      a1[k] = row(cpu_rows_a_, 2 * k, 1);
-    }
-    for (int k = 0; k < 2; ++k) {
-      b0[k] = row(cpu_rows_b_, 2 * k + 1, 0);
-      b1[k] = row(cpu_rows_b_, 2 * k + 1, 1);
+    const Texel *r0[5], *r1[5];
+    for (int k = 0; k < 5; ++k) {
+      ty[k] = tap_at(py + static_cast<float>(k - 2), s.y);
+      const std::vector<Texel>& rows = k % 2 == 0 ? cpu_rows_a_ : cpu_rows_b_;
+      r0[k] = rows.data() + static_cast<std::size_t>(ty[k].i0) * width;
+      r1[k] = rows.data() + static_cast<std::size_t>(ty[k].i1) * width;
     }
     Texel* out = dst.texels.data() + static_cast<std::size_t>(y) * width;
     for (std::size_t x = 0; x < width; ++x) {
-      auto v = [&](const Texel* const* r0, const Texel* const* r1, int k, float f) {
-        return r0[k][x] + (r1[k][x] - r0[k][x]) * f;
-      };
-      const Texel c = (v(a0, a1, 0, ty[0].f) + v(a0, a1, 2, ty[4].f)) * 0.03125F + v(a0, a1, 1, ty[2].f) * 0.0625F +
-                      (v(b0, b1, 0, ty[1].f) + v(b0, b1, 1, ty[3].f)) * 0.125F;
-      out[x] = c;
+      auto v = [&](int k) { return r0[k][x] + (r1[k][x] - r0[k][x]) * ty[k].f; };
+      out[x] = (v(0) + v(4)) * 0.03125F + v(2) * 0.0625F + (v(1) + v(3)) * 0.125F;
     }
   }
 }
@@ -142,8 +138,7 @@ void BloomPass::cpu_blend_up(const std::vector<Texel>& below, glm::ivec2 below_s
   const float k = additive ? 1.0F : 1.0F - f;
   const Texel keep = {k, k, k, 1.0F}, weight = {f, f, f, 0.0F};
   for (int y = 0; y < d.y; ++y) {
-    const Tap ty =
-        tap_at((static_cast<float>(y) + 0.5F) * static_cast<float>(s.y) / static_cast<float>(d.y) - 0.5F, s.y);
+    const Tap ty = tap_at(centre_along(y, s.y, d.y), s.y);
     const Texel* r0 = cpu_rows_a_.data() + static_cast<std::size_t>(ty.i0) * width;
     const Texel* r1 = cpu_rows_a_.data() + static_cast<std::size_t>(ty.i1) * width;
     Texel* out = dst.texels.data() + static_cast<std::size_t>(y) * width;
