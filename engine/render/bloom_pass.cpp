@@ -149,13 +149,16 @@ void BloomPass::cpu_blend_up(const std::vector<Texel>& below, glm::ivec2 below_s
   }
 }
 
-BloomPass::BloomPass(bool small_levels_on_cpu) : small_levels_on_cpu_(small_levels_on_cpu) {
+BloomPass::BloomPass(bool small_levels_on_cpu, bool box_first_level) : small_levels_on_cpu_(small_levels_on_cpu) {
   try {
     for (int first = 0; first < 2; ++first) {
       for (int layers = 1; layers <= 2; ++layers) {
         Downsample& d = downsample_[first][layers - 1];
         d.program = compile_program(
-            kFullscreenVertex, with_defines(kBloomDownsampleFragment, {{"FIRST", first}, {"LAYERS", layers}}).c_str(),
+            kFullscreenVertex,
+            with_defines(kBloomDownsampleFragment,
+                         {{"FIRST", first}, {"BOX", first == 1 && box_first_level ? 1 : 0}, {"LAYERS", layers}})
+                .c_str(),
             "bloom downsample");
         d.texel = glGetUniformLocation(d.program, "u_texel");
         d.threshold[0] = glGetUniformLocation(d.program, "u_threshold");

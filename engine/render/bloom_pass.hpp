@@ -1,6 +1,7 @@
 #pragma once
 // Internal: the bloom pass. Blurs a camera's HDR image through a chain of
-// half-size levels (13-tap downsample, the first with the soft threshold;
+// half-size levels (13-tap downsample, the first with the soft threshold, or
+// for the first a plain 4x4 box: see BloomFirstFilter;
 // then back up, each level tent-filtered and blended into the one above with
 // the weights of bloom.hpp). The finished blur is `result()`, which the
 // tonemap pass mixes into the image with the weight `run` returns.
@@ -54,7 +55,10 @@ struct BloomTap {
 class BloomPass {
  public:
   // Throws std::runtime_error when the driver refuses a program.
-  explicit BloomPass(bool small_levels_on_cpu = false);
+  // `box_first_level`: the first level averages the 4x4 pixels of the image
+  // each of its pixels stands for, instead of the 13-tap filter (see
+  // BloomFirstFilter).
+  explicit BloomPass(bool small_levels_on_cpu = false, bool box_first_level = false);
   ~BloomPass();
   BloomPass(const BloomPass&) = delete;
   BloomPass& operator=(const BloomPass&) = delete;

@@ -80,8 +80,9 @@ struct Renderer::Impl {
 
   RenderStats stats;
 
-  Impl(OpaqueHdrFormat format, BloomSmallLevels small_levels)
-      : bloom_pass(small_levels == BloomSmallLevels::Cpu || (small_levels == BloomSmallLevels::Auto && software)) {
+  Impl(OpaqueHdrFormat format, BloomSmallLevels small_levels, BloomFirstFilter first_filter)
+      : bloom_pass(small_levels == BloomSmallLevels::Cpu || (small_levels == BloomSmallLevels::Auto && software),
+                   first_filter == BloomFirstFilter::Box || (first_filter == BloomFirstFilter::Auto && software)) {
     if (format == OpaqueHdrFormat::Auto) format = software ? OpaqueHdrFormat::Rgba16f : OpaqueHdrFormat::R11g11b10f;
     opaque_format = format == OpaqueHdrFormat::R11g11b10f ? GL_R11F_G11F_B10F : GL_RGBA16F;
   }
@@ -412,8 +413,9 @@ struct Renderer::Impl {
 };
 
 
-Renderer::Renderer(OpaqueHdrFormat opaque_format, BloomSmallLevels small_bloom_levels)
-    : impl_(std::make_unique<Impl>(opaque_format, small_bloom_levels)) {}
+Renderer::Renderer(OpaqueHdrFormat opaque_format, BloomSmallLevels small_bloom_levels,
+                   BloomFirstFilter first_bloom_filter)
+    : impl_(std::make_unique<Impl>(opaque_format, small_bloom_levels, first_bloom_filter)) {}
 Renderer::~Renderer() = default;
 
 void Renderer::render(const Frame& frame) { impl_->render(frame); }

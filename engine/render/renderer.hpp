@@ -63,10 +63,23 @@ enum class OpaqueHdrFormat { Auto, R11g11b10f, Rgba16f };
 // stall it). See bloom_pass.hpp.
 enum class BloomSmallLevels { Auto, Gpu, Cpu };
 
+// How the first bloom level (a quarter of the image's size) is filtered from
+// the image. `Wide` weighs a 6x6 footprint around each of its pixels (thirteen
+// bilinear reads, neighbours' footprints overlapping) and damps single very
+// bright pixels (Karis' luma weights); `Box` averages the 4x4 pixels each
+// stands for (four reads). Both carry all the light past the threshold, and
+// the glow reaches as far; with `Box` a small light's glow is a little more
+// concentrated (a little brighter near it), follows the light in steps of
+// four pixels instead of gliding, and a lone very bright pixel is not damped.
+// `Auto` takes `Box` on rasterisers that run on the CPU, where the reads are
+// what the pass costs, and `Wide` elsewhere.
+enum class BloomFirstFilter { Auto, Wide, Box };
+
 class Renderer {
  public:
   explicit Renderer(OpaqueHdrFormat opaque_format = OpaqueHdrFormat::Auto,
-                    BloomSmallLevels small_bloom_levels = BloomSmallLevels::Auto);
+                    BloomSmallLevels small_bloom_levels = BloomSmallLevels::Auto,
+                    BloomFirstFilter first_bloom_filter = BloomFirstFilter::Auto);
   ~Renderer();
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;

@@ -174,7 +174,9 @@ void main() {
 // 13-tap downsample from Jimenez, "Next Generation Post Processing in Call of
 // Duty: Advanced Warfare" (SIGGRAPH 2014). The first pass also removes
 // non-finite values, applies the soft threshold and weights its five groups with
-// Karis' luma average so single very bright pixels do not flicker.
+// Karis' luma average so single very bright pixels do not flicker. With BOX
+// (first pass only) it is the plain average of the 4x4 pixels a pixel of the
+// quarter-size first level stands for, in four reads.
 // The bloom programs take one image (LAYERS 1) or two (LAYERS 2: the second's
 // names end in 2, its result goes to the second output) of one size.
 const char* const kBloomDownsampleFragment = R"GLSL(#version 330 core
@@ -206,6 +208,13 @@ vec3 soft_threshold(vec3 c, vec4 threshold) {
   return c * contribution;
 }
 vec3 downsample(sampler2D source, vec4 threshold) {
+#if BOX
+  // The four 2x2 blocks of the 4x4 pixels this one stands for, each read
+  // between its pixels.
+  vec3 j = fetch(source, vec2(-1.0, 1.0)), k = fetch(source, vec2(1.0, 1.0));
+  vec3 l = fetch(source, vec2(-1.0, -1.0)), m = fetch(source, vec2(1.0, -1.0));
+  return soft_threshold((j + k + l + m) * 0.25, threshold);
+#else
   vec3 a = fetch(source, vec2(-2.0, 2.0)), b = fetch(source, vec2(0.0, 2.0)), c = fetch(source, vec2(2.0, 2.0));
   vec3 d = fetch(source, vec2(-2.0, 0.0)), e = fetch(source, vec2(0.0, 0.0)), f = fetch(source, vec2(2.0, 0.0));
   vec3 g = fetch(source, vec2(-2.0, -2.0)), h = fetch(source, vec2(0.0, -2.0)), i = fetch(source, vec2(2.0, -2.0));
@@ -228,6 +237,7 @@ vec3 downsample(sampler2D source, vec4 threshold) {
   result = e * 0.125 + (a + c + g + i) * 0.03125 + (b + d + f + h) * 0.0625 + (j + k + l + m) * 0.125;
 #endif
   return result;
+#endif
 }
 void main() {
   o_color = vec4(downsample(u_source, u_threshold), 1.0);
@@ -324,7 +334,10 @@ float noise(vec2 p) { return fract(52.9829189 * fract(dot(p, vec2(0.06711056, 0.
 // d(linear) / d(sRGB) at a linear colour.
 vec3 linear_per_srgb(vec3 l) { return max(2.2747 * (0.7456 * sqrt(l) + 0.2544 * l), vec3(1.0 / 12.92)); }
 vec4 layer(sampler2D source, sampler2D bloom_source, float bloom_weight, int tonemap, int dither, int bloom) {
-  vec4 c = texelFetch(source, ivec2(gl_FragCoord.xy), 0);
+  // The image has the target's size and is read through a nearest sampler:
+  // the pixel under this one, as texelFetch would give it for fewer
+  // instructions (no bounds to check).
+  vec4 c = texture(source, gl_FragCoord.xy * u_inverse_size);
   if (bloom == 1) {
     c.rgb += texture(bloom_source, gl_FragCoord.xy * u_inverse_size).rgb * bloom_weight;
   } else if (bloom == 2) {

@@ -13,10 +13,16 @@ TonemapPass::TonemapPass() {
   game.tonemapping = Tonemapping::Filmic;
   game.deband_dither = true;
   build(variant(Layer{&game}));
+  glGenSamplers(1, &nearest_);
+  glSamplerParameteri(nearest_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glSamplerParameteri(nearest_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glSamplerParameteri(nearest_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glSamplerParameteri(nearest_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
 TonemapPass::~TonemapPass() {
   for (Program& t : programs_) delete_program(t.program);
+  glDeleteSamplers(1, &nearest_);
 }
 
 int TonemapPass::variant(const Layer& layer) {
@@ -76,6 +82,7 @@ bool TonemapPass::draw(const Layer* layers, int count, glm::ivec2 size, bool cov
     glUniform1f(t->bloom_weight[i], layers[i].bloom_weight);
     glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + 2 * i));
     glBindTexture(GL_TEXTURE_2D, layers[i].image);
+    glBindSampler(static_cast<GLuint>(2 * i), nearest_);
     glActiveTexture(static_cast<GLenum>(GL_TEXTURE1 + 2 * i));
     glBindTexture(GL_TEXTURE_2D, layers[i].bloom);
   }
@@ -89,6 +96,7 @@ bool TonemapPass::draw(const Layer* layers, int count, glm::ivec2 size, bool cov
     glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   }
   triangle.draw(stats);
+  for (int i = 0; i < count; ++i) glBindSampler(static_cast<GLuint>(2 * i), 0);
   glDisable(GL_BLEND);
   glDisable(GL_FRAMEBUFFER_SRGB);
   return true;

@@ -54,6 +54,7 @@ class TonemapPass {
   void build(int key);
   Program* program(int key);
 
+  GLuint nearest_ = 0;  // sampler reading the images pixel for pixel (they are linear for bloom)
   std::array<Program, kVariants*(kVariants + 1)> programs_{};
   std::array<bool, kVariants*(kVariants + 1)> failed_{};  // did not build (logged once, not drawn)
 };

@@ -281,5 +281,29 @@ TEST_F(ReferenceFrames, SmallBloomLevelsOnEitherSideKeepThePictures) {
   }
 }
 
+// The first bloom level filtered by either filter keeps the pictures (the
+// references were made with the wide one), and the filter asked for is the
+// one used.
+TEST_F(ReferenceFrames, FirstBloomLevelByEitherFilterKeepsThePictures) {
+  std::vector<ImageData> pictures[2];
+  for (const BloomFirstFilter filter : {BloomFirstFilter::Wide, BloomFirstFilter::Box}) {
+    SCOPED_TRACE(filter == BloomFirstFilter::Wide ? "13 taps" : "4x4 box");
+    Renderer renderer(OpaqueHdrFormat::Auto, BloomSmallLevels::Auto, filter);
+    std::vector<ImageData>& out = pictures[filter == BloomFirstFilter::Box ? 1 : 0];
+    const Frame menu = menu_frame();
+    renderer.render(menu);
+    out.push_back(read_framebuffer_rgba8(menu.size));
+    expect_matches(out.back(), "frame_menu.png");
+    const Frame game = game_frame();
+    renderer.render(game);
+    out.push_back(read_framebuffer_rgba8(game.size));
+    expect_matches(out.back(), "frame_game.png");
+  }
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_GE(zephyrion::testing::image_difference(pictures[0][i], pictures[1][i], 1).max_channel, 2)
+        << (i == 0 ? "menu" : "game");
+  }
+}
+
 }  // namespace
 }  // namespace engine::render
