@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
@@ -163,18 +164,10 @@ class ReferenceFrames : public zephyrion::testing::GlTest {
     for (int i = 0; i < 3; ++i) {
       const float y = 150.0F + 40.0F * static_cast<float>(i);
       f.ui.push_back(UiQuad{UiRect{{170.0F, y}, {140.0F, 30.0F}}, Color::srgb(0.1F, 0.6F, 0.2F, 0.6F)});
-      f.ui.push_back(UiText{&font,
-                            i == 0   ? "Start Game"
-                            : i == 1 ? "Options"
-                                     : "Exit",
-                            18.0F,
-                            kWhite,
-                            TextJustify::Left,
-                            std::nullopt,
-                            {182.0F, 154.0F + 40.0F * static_cast<float>(i)}});
+      f.ui.push_back(UiText{&font, i == 0 ? "Start Game" : i == 1 ? "Options" : "Exit", 18.0F, kWhite,
+                            TextJustify::Left, std::nullopt, {182.0F, 154.0F + 40.0F * static_cast<float>(i)}});
     }
-    f.ui.push_back(
-        UiQuad{UiRect{{20.0F, 240.0F}, {64.0F, 32.0F}}, kWhite, &sheet, PixelRect{{32.0F, 0.0F}, {64.0F, 32.0F}}});
+    f.ui.push_back(UiQuad{UiRect{{20.0F, 240.0F}, {64.0F, 32.0F}}, kWhite, &sheet, PixelRect{{32.0F, 0.0F}, {64.0F, 32.0F}}});
     return f;
   }
 
@@ -193,8 +186,7 @@ class ReferenceFrames : public zephyrion::testing::GlTest {
       Color tint = kWhite;
       if (i % 3 == 1) tint = Color::linear(1.0F, 1.0F, 1.0F, 0.5F);
       if (i % 3 == 2) tint = Color::linear(3.0F, 2.0F, 1.5F);
-      f.sprites.push_back(
-          SpriteDraw::atlas(sheet, layout, static_cast<std::size_t>(i) % layout.len(), tint, tr.matrix()));
+      f.sprites.push_back(SpriteDraw::atlas(sheet, layout, static_cast<std::size_t>(i) % layout.len(), tint, tr.matrix()));
     }
     SpriteDraw beam;
     beam.custom_size = glm::vec2(300.0F, 6.0F);
@@ -210,9 +202,26 @@ class ReferenceFrames : public zephyrion::testing::GlTest {
     f.texts.push_back(score);
     return f;
   }
+
+  // The menu and game frames drawn by `renderer`, each checked against its
+  // reference; returned in that order.
+  std::vector<ImageData> menu_and_game(Renderer& renderer) {
+    std::vector<ImageData> pictures;
+    const Frame menu = menu_frame();
+    renderer.render(menu);
+    pictures.push_back(read_framebuffer_rgba8(menu.size));
+    expect_matches(pictures.back(), "frame_menu.png");
+    const Frame game = game_frame();
+    renderer.render(game);
+    pictures.push_back(read_framebuffer_rgba8(game.size));
+    expect_matches(pictures.back(), "frame_game.png");
+    return pictures;
+  }
 };
 
-TEST_F(ReferenceFrames, MenuOverTheBackgroundScene) { expect_matches(render_and_read(menu_frame()), "frame_menu.png"); }
+TEST_F(ReferenceFrames, MenuOverTheBackgroundScene) {
+  expect_matches(render_and_read(menu_frame()), "frame_menu.png");
+}
 
 TEST_F(ReferenceFrames, GameSpritesOverTheBackgroundScene) {
   expect_matches(render_and_read(game_frame()), "frame_game.png");
@@ -249,12 +258,7 @@ TEST_F(ReferenceFrames, SeeThroughSpritesOverABrightScene) {
 // keeps the pictures too.
 TEST_F(ReferenceFrames, PackedOpaqueImagesKeepThePictures) {
   Renderer packed(OpaqueHdrFormat::R11g11b10f);
-  const Frame menu = menu_frame();
-  packed.render(menu);
-  expect_matches(read_framebuffer_rgba8(menu.size), "frame_menu.png");
-  const Frame game = game_frame();
-  packed.render(game);
-  expect_matches(read_framebuffer_rgba8(game.size), "frame_game.png");
+  menu_and_game(packed);
 }
 
 // The small bloom levels, worked out on the CPU where the rasteriser runs on
@@ -266,14 +270,7 @@ TEST_F(ReferenceFrames, SmallBloomLevelsOnEitherSideKeepThePictures) {
   for (const BloomSmallLevels where : {BloomSmallLevels::Gpu, BloomSmallLevels::Cpu}) {
     SCOPED_TRACE(where == BloomSmallLevels::Gpu ? "by the graphics driver" : "on the CPU");
     Renderer renderer(OpaqueHdrFormat::Auto, where);
-    const Frame menu = menu_frame();
-    renderer.render(menu);
-    pictures[where == BloomSmallLevels::Cpu ? 1 : 0].push_back(read_framebuffer_rgba8(menu.size));
-    expect_matches(pictures[where == BloomSmallLevels::Cpu ? 1 : 0].back(), "frame_menu.png");
-    const Frame game = game_frame();
-    renderer.render(game);
-    pictures[where == BloomSmallLevels::Cpu ? 1 : 0].push_back(read_framebuffer_rgba8(game.size));
-    expect_matches(pictures[where == BloomSmallLevels::Cpu ? 1 : 0].back(), "frame_game.png");
+    pictures[where == BloomSmallLevels::Cpu ? 1 : 0] = menu_and_game(renderer);
   }
   for (std::size_t i = 0; i < 2; ++i) {
     EXPECT_LE(zephyrion::testing::image_difference(pictures[0][i], pictures[1][i], 1).max_channel, 1)
@@ -289,15 +286,7 @@ TEST_F(ReferenceFrames, FirstBloomLevelByEitherFilterKeepsThePictures) {
   for (const BloomFirstFilter filter : {BloomFirstFilter::Wide, BloomFirstFilter::Box}) {
     SCOPED_TRACE(filter == BloomFirstFilter::Wide ? "13 taps" : "4x4 box");
     Renderer renderer(OpaqueHdrFormat::Auto, BloomSmallLevels::Auto, filter);
-    std::vector<ImageData>& out = pictures[filter == BloomFirstFilter::Box ? 1 : 0];
-    const Frame menu = menu_frame();
-    renderer.render(menu);
-    out.push_back(read_framebuffer_rgba8(menu.size));
-    expect_matches(out.back(), "frame_menu.png");
-    const Frame game = game_frame();
-    renderer.render(game);
-    out.push_back(read_framebuffer_rgba8(game.size));
-    expect_matches(out.back(), "frame_game.png");
+    pictures[filter == BloomFirstFilter::Box ? 1 : 0] = menu_and_game(renderer);
   }
   for (std::size_t i = 0; i < 2; ++i) {
     EXPECT_GE(zephyrion::testing::image_difference(pictures[0][i], pictures[1][i], 1).max_channel, 2)
