@@ -28,11 +28,13 @@ struct PointLight {
   float intensity = 800.0F;  // lumens
   float range = 20.0F;
   float radius = 0.0F;
+  bool operator==(const PointLight&) const = default;
 };
 
 struct AmbientLight {
   Color color = kWhite;
   float brightness = 80.0F;
+  bool operator==(const AmbientLight&) const = default;
 };
 
 float sanitized_power(float value);

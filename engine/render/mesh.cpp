@@ -13,6 +13,8 @@
 #include <epoxy/gl.h>
 #include <glm/geometric.hpp>
 
+#include "engine/render/serial.hpp"
+
 namespace engine::render {
 
 void MeshData::validate() const {
@@ -183,6 +185,8 @@ Mesh Mesh::from_data(const MeshData& data) {
   glBindVertexArray(0);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   mesh.index_count_ = static_cast<std::int32_t>(data.indices.size());
+  mesh.serial_ = detail::next_serial();
+  mesh.positions_ = data.positions;
   return mesh;
 }
 
@@ -192,6 +196,8 @@ void Mesh::release() {
   if (vao_ != 0) glDeleteVertexArrays(1, &vao_);
   vao_ = vbo_ = ebo_ = 0;
   index_count_ = 0;
+  serial_ = 0;
+  positions_.clear();
 }
 
 Mesh::~Mesh() { release(); }
@@ -200,7 +206,9 @@ Mesh::Mesh(Mesh&& o) noexcept
     : vao_(std::exchange(o.vao_, 0)),
       vbo_(std::exchange(o.vbo_, 0)),
       ebo_(std::exchange(o.ebo_, 0)),
-      index_count_(std::exchange(o.index_count_, 0)) {}
+      index_count_(std::exchange(o.index_count_, 0)),
+      serial_(std::exchange(o.serial_, 0)),
+      positions_(std::exchange(o.positions_, {})) {}
 
 Mesh& Mesh::operator=(Mesh&& o) noexcept {
   if (this != &o) {
@@ -209,6 +217,8 @@ Mesh& Mesh::operator=(Mesh&& o) noexcept {
     vbo_ = std::exchange(o.vbo_, 0);
     ebo_ = std::exchange(o.ebo_, 0);
     index_count_ = std::exchange(o.index_count_, 0);
+    serial_ = std::exchange(o.serial_, 0);
+    positions_ = std::exchange(o.positions_, {});
   }
   return *this;
 }

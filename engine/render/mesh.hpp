@@ -15,6 +15,10 @@
 // More than 65535 vertices (s > 79), or a radius that is not finite and
 // positive, is refused with std::invalid_argument carrying a readable message.
 //
+// A Mesh cannot be changed once made: `serial` names its data (no two meshes
+// made in one process share one, moves keep it), and it keeps a copy of its
+// positions (to tell how far it moves on screen).
+//
 // `make_rectangle(width, height)`: a flat rectangle in the XY plane centred on
 // the origin, facing +Z, its UVs covering it once upright and unmirrored as
 // seen from +Z (u right, v down). Non-finite or negative sizes are refused.
@@ -55,6 +59,8 @@ class Mesh {
   std::uint32_t vao() const { return vao_; }
   std::int32_t index_count() const { return index_count_; }
   bool valid() const { return vao_ != 0; }
+  std::uint64_t serial() const { return serial_; }
+  const std::vector<glm::vec3>& positions() const { return positions_; }
 
  private:
   void release();
@@ -62,6 +68,8 @@ class Mesh {
   std::uint32_t vbo_ = 0;
   std::uint32_t ebo_ = 0;
   std::int32_t index_count_ = 0;
+  std::uint64_t serial_ = 0;
+  std::vector<glm::vec3> positions_;
 };
 
 }  // namespace engine::render

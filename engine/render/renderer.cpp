@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "engine/render/pass_common.hpp"
 #include "engine/render/present_pass.hpp"
 #include "engine/render/quad_pass.hpp"
+#include "engine/render/still_scene.hpp"
 #include "engine/render/tonemap.hpp"
 #include "engine/render/tonemap_pass.hpp"
 
@@ -77,6 +80,22 @@ struct Renderer::Impl {
   glm::ivec2 target_size{0, 0};
   glm::ivec2 requested_size{0, 0};  // the window size the targets were made for
   glm::ivec2 present_size{0, 0};    // the window's viewport when presenting
+
+  // What each HDR image holds: the scene a 3-D camera drew into it, kept for
+  // later frames that would draw it the same (see still_scene.hpp), and a
+  // count of its drawings. A bloom result remembers the drawing it blurred, so
+  // a kept image keeps its blur too.
+  struct Held {
+    detail::StillScene scene;
+    std::uint64_t drawing = 0;
+  };
+  Held held[3];
+  struct Blurred {
+    const RenderTarget* image = nullptr;
+    std::uint64_t drawing = 0;
+    BloomSettings settings;
+  };
+  std::optional<Blurred> blurred[2];  // per bloom result
 
   RenderStats stats;
 
@@ -139,6 +158,7 @@ struct Renderer::Impl {
   }
 
   void destroy_targets() {
+    forget_held();
     hdr_alpha.destroy();
     hdr_opaque.destroy();
     hdr_second.destroy();
@@ -167,6 +187,17 @@ struct Renderer::Impl {
       throw;
     }
     target_size = size;
+  }
+
+  Held& held_by(const RenderTarget& image) { return held[&image == &hdr_alpha ? 0 : &image == &hdr_opaque ? 1 : 2]; }
+
+  void forget_held() {
+    for (Held& h : held) {
+      h.scene.forget();
+      ++h.drawing;
+    }
+    blurred[0].reset();
+    blurred[1].reset();
   }
 
   // --- cameras ---
@@ -255,52 +286,63 @@ struct Renderer::Impl {
     return &hdr_second;
   }
 
-  // Draws a camera into its HDR image: a layer for the tonemap pass (its bloom comes from `bloom`).
+  // Draws a camera into its HDR image: a layer for the tonemap pass (its bloom
+  // comes from `bloom`). A 3-D camera whose image still shows its scene is
+  // not drawn again.
   detail::TonemapPass::Layer draw_camera(const Frame& frame, const CameraPass& pass, const RenderTarget& image) {
     const Camera& camera = *pass.camera;
+    detail::TonemapPass::Layer layer;
+    layer.camera = &camera;
+    layer.image = image.color;
+    ++stats.cameras;
+    const Color clear = start_color(frame, camera);
+    const glm::mat4 view = camera.view_matrix();
+    const glm::mat4 view_proj = camera.projection_matrix(glm::vec2(frame.size)) * view;
+    Held& held_image = held_by(image);
+    if (camera.kind == CameraKind::Scene3d && held_image.scene.shows(frame, view_proj, clear, target_size)) {
+      ++stats.cameras_kept;
+      return layer;
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, image.fbo);
     glViewport(0, 0, target_size.x, target_size.y);
-    const Color clear = start_color(frame, camera);
     glClearColor(clear.r, clear.g, clear.b, clear.a);
     glDepthMask(GL_TRUE);
     glClearDepth(1.0);
     // 2-D cameras do not use depth.
     glClear(GL_COLOR_BUFFER_BIT | (camera.kind == CameraKind::Scene3d ? GL_DEPTH_BUFFER_BIT : 0));
-
-    ++stats.cameras;
-    const glm::mat4 view = camera.view_matrix();
-    const glm::mat4 view_proj = camera.projection_matrix(glm::vec2(frame.size)) * view;
+    ++held_image.drawing;
     if (camera.kind == CameraKind::Scene3d) {
       mesh_pass.draw(frame, camera, view, view_proj, white, stats);
+      held_image.scene.drawn(frame, view_proj, clear, target_size);
     } else {
+      held_image.scene.forget();
       quad_pass.draw_scene(frame, view_proj, white, stats);
     }
-    detail::TonemapPass::Layer layer;
-    layer.camera = &camera;
-    layer.image = image.color;
     return layer;
   }
 
   // Blooms the layers whose cameras ask for it (two of them in the same
-  // passes), layer i into the bloom pass's result i.
+  // passes), layer i into the bloom pass's result i; a result that already
+  // holds the blur of the same drawing of the image stays.
   void bloom(detail::TonemapPass::Layer* layers, const RenderTarget* const* images, int count) {
     detail::BloomPass::Job jobs[2];
-    int slots[2] = {0, 0};
     int n = 0;
     for (int i = 0; i < count; ++i) {
       if (!has_bloom(*layers[i].camera)) continue;
-      jobs[n] = detail::BloomPass::Job{sanitized(*layers[i].camera->bloom), images[i], i};
-      slots[n++] = i;
+      const detail::BloomPass::Job job{sanitized(*layers[i].camera->bloom), images[i], i};
+      detail::TonemapPass::Layer& layer = layers[i];
+      layer.bloom_weight = bloom_pass.weight(job.settings);
+      layer.bloom = bloom_pass.result(i);
+      layer.bloom_mode = job.settings.composite_mode;
+      const std::uint64_t drawing = held_by(*images[i]).drawing;
+      const std::optional<Blurred>& done = blurred[i];
+      if (done && done->image == images[i] && done->drawing == drawing && done->settings == job.settings) continue;
+      jobs[n++] = job;
+      blurred[i] = Blurred{images[i], drawing, job.settings};
     }
     if (n == 0) return;
     float weights[2] = {0.0F, 0.0F};
     bloom_pass.run(jobs, n, weights, triangle, stats);
-    for (int k = 0; k < n; ++k) {
-      detail::TonemapPass::Layer& layer = layers[slots[k]];
-      layer.bloom_weight = weights[k];
-      layer.bloom = bloom_pass.result(slots[k]);
-      layer.bloom_mode = jobs[k].settings.composite_mode;
-    }
   }
 
   // Tonemaps one or two layers into the picture: covering it outright when

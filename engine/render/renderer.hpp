@@ -21,6 +21,9 @@
 //   - a camera that neither clears nor has anything to draw is skipped;
 //   - a camera that clears to an opaque colour and draws nothing shows one
 //     colour: it is bloomed and tonemapped once, on the CPU, and cleared;
+//   - a 3-D camera whose scene has changed, since its image was drawn, only
+//     by meshes moving less than a pixel on screen (a slowly turning
+//     planet) shows that image again, with its bloom: see still_scene.hpp;
 //   - a camera's bloom is mixed in while tonemapping, not by a pass of its own;
 //   - two cameras tonemapped together are bloomed in the same passes (each
 //     pass draws both chains' level);
@@ -48,6 +51,10 @@ struct RenderStats {
   int draw_calls = 0;
   int quads = 0;   // sprites, glyphs and UI quads submitted
   int meshes = 0;  // mesh draws submitted
+  // Of `cameras`, the 3-D cameras whose image from an earlier frame still
+  // showed their scene (the meshes moved less than a pixel since it was
+  // drawn, nothing else changed): not drawn again, nor bloomed.
+  int cameras_kept = 0;
 };
 
 // How the image of a camera that clears to an opaque colour is stored.

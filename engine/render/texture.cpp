@@ -11,6 +11,8 @@
 #include <epoxy/gl.h>
 #include <spdlog/spdlog.h>
 
+#include "engine/render/serial.hpp"
+
 namespace engine::render {
 namespace {
 
@@ -147,6 +149,7 @@ Texture Texture::adopt(std::uint32_t gl_name, glm::ivec2 size) {
   Texture t;
   t.name_ = gl_name;
   t.size_ = size;
+  t.serial_ = detail::next_serial();
   return t;
 }
 
@@ -158,13 +161,16 @@ Texture::~Texture() {
 }
 
 Texture::Texture(Texture&& other) noexcept
-    : name_(std::exchange(other.name_, 0)), size_(std::exchange(other.size_, glm::ivec2(0))) {}
+    : name_(std::exchange(other.name_, 0)),
+      size_(std::exchange(other.size_, glm::ivec2(0))),
+      serial_(std::exchange(other.serial_, 0)) {}
 
 Texture& Texture::operator=(Texture&& other) noexcept {
   if (this != &other) {
     Texture old(std::move(*this));
     name_ = std::exchange(other.name_, 0);
     size_ = std::exchange(other.size_, glm::ivec2(0));
+    serial_ = std::exchange(other.serial_, 0);
   }
   return *this;
 }

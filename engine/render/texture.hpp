@@ -58,6 +58,8 @@ class Texture {
   std::uint32_t gl_name() const { return name_; }
   glm::ivec2 size() const { return size_; }
   bool valid() const { return name_ != 0; }
+  // Names this texture: no other texture made in this process has it (moves keep it).
+  std::uint64_t serial() const { return serial_; }
 
   // Wraps an existing GL texture name; the Texture then owns it.
   static Texture adopt(std::uint32_t gl_name, glm::ivec2 size);
@@ -65,6 +67,7 @@ class Texture {
  private:
   std::uint32_t name_ = 0;
   glm::ivec2 size_{0, 0};
+  std::uint64_t serial_ = 0;
 };
 
 }  // namespace engine::render
