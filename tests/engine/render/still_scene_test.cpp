@@ -15,6 +15,7 @@
 #include "engine/render/readback.hpp"
 #include "engine/render/still_scene.hpp"
 #include "tests/support/gl_context.hpp"
+#include "tests/support/reference_image.hpp"
 
 namespace engine::render {
 namespace {
@@ -86,7 +87,7 @@ TEST(ScreenMotion, IsHowFarTheVertexThatMovesMostMovesInPixels) {
 
 // 64x64, the 3-D camera of frame_3d (at z = 50, one unit at z = 0 about 1.55
 // pixels; bloomed) with its own renderer, looking at a red square lit by one
-// light; `fresh` draws every frame anew, to compare against.
+// light; `draw_fresh` draws a frame with a new renderer, to compare against.
 class StillScenes : public zephyrion::testing::GlTest {
  protected:
   bool context_made_ = zephyrion::testing::gl_context_error().empty();  // before the GL objects below
@@ -117,12 +118,10 @@ class StillScenes : public zephyrion::testing::GlTest {
   }
 };
 
+// The largest channel difference; more than any when the sizes differ.
 int largest_difference(const ImageData& a, const ImageData& b) {
-  int most = 0;
-  for (std::size_t i = 0; i < a.pixels.size() && i < b.pixels.size(); ++i) {
-    most = std::max(most, std::abs(int(a.pixels[i]) - int(b.pixels[i])));
-  }
-  return a.pixels.size() == b.pixels.size() ? most : 256;
+  if (a.width != b.width || a.height != b.height) return 256;
+  return zephyrion::testing::image_difference(a, b, 0).max_channel;
 }
 
 TEST_F(StillScenes, AnImageIsKeptUntilItsMeshesHaveMovedTheLimit) {
