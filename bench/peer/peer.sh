@@ -14,7 +14,8 @@
 #   BENCH_SECONDS   measuring window (default 12), after BENCH_WARMUP (default 5)
 #   BENCH_REPEAT    how many times each case is measured (default 1)
 #   BENCH_CASES     "menu play" by default; "paced" measures play at 1280x720
-#                   with the median frame time over the window
+#                   with the median frame time over the window (the time
+#                   between two frames coming on screen)
 #   LP_NO_RAST=1    llvmpipe without rasterising (a stand-in for a fast GPU)
 #   ZEPHYRION_DIR   folder holding our game and its assets (default build/release)
 set -euo pipefail
