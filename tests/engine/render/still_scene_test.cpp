@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -112,8 +113,9 @@ class StillScenes : public zephyrion::testing::GlTest {
     r.render(f);
     return read_framebuffer_rgba8(f.size);
   }
-  static ImageData draw_fresh(const Frame& f, BloomSmallLevels small = BloomSmallLevels::Auto) {
-    Renderer fresh(OpaqueHdrFormat::Auto, small);
+  static ImageData draw_fresh(const Frame& f, OpaqueHdrFormat format = OpaqueHdrFormat::Auto,
+                              BloomSmallLevels small = BloomSmallLevels::Auto) {
+    Renderer fresh(format, small);
     return draw(fresh, f);
   }
 };
@@ -208,11 +210,15 @@ TEST_F(StillScenes, AnythingElseThatChangesIsDrawnAgain) {
 // The 3-D camera is kept while a 2-D camera over it changes every frame: its
 // bloom must stay that of its image while the 2-D camera's is made again
 // (alone, where the two were made together), whichever side makes the small
-// bloom levels.
+// bloom levels and whichever images the two cameras draw into.
 TEST_F(StillScenes, AKeptImageKeepsItsBloomUnderACameraThatChanges) {
-  for (BloomSmallLevels small : {BloomSmallLevels::Cpu, BloomSmallLevels::Gpu}) {
+  for (auto [format, small] : {std::pair{OpaqueHdrFormat::Rgba16f, BloomSmallLevels::Cpu},
+                               std::pair{OpaqueHdrFormat::Rgba16f, BloomSmallLevels::Gpu},
+                               std::pair{OpaqueHdrFormat::R11g11b10f, BloomSmallLevels::Cpu},
+                               std::pair{OpaqueHdrFormat::R11g11b10f, BloomSmallLevels::Gpu}}) {
+    SCOPED_TRACE(format == OpaqueHdrFormat::Rgba16f ? "both images RGBA16F" : "the 3-D image packed");
     SCOPED_TRACE(small == BloomSmallLevels::Cpu ? "small levels on the CPU" : "small levels as passes");
-    Renderer r(OpaqueHdrFormat::Auto, small);
+    Renderer r(format, small);
     auto frame = [&](float sprite_x) {
       Frame f = scene();
       red.base_color = Color::linear(6.0F, 1.0F, 0.5F);  // glows
@@ -236,7 +242,7 @@ TEST_F(StillScenes, AKeptImageKeepsItsBloomUnderACameraThatChanges) {
       const ImageData shown = draw(r, frame(x));
       EXPECT_EQ(r.last_stats().cameras, 2);
       EXPECT_EQ(r.last_stats().cameras_kept, 1);
-      EXPECT_EQ(largest_difference(shown, draw_fresh(frame(x), small)), 0);
+      EXPECT_EQ(largest_difference(shown, draw_fresh(frame(x), format, small)), 0);
     }
   }
 }
