@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -243,6 +244,47 @@ TEST_F(StillScenes, AKeptImageKeepsItsBloomUnderACameraThatChanges) {
       EXPECT_EQ(r.last_stats().cameras, 2);
       EXPECT_EQ(r.last_stats().cameras_kept, 1);
       EXPECT_EQ(largest_difference(shown, draw_fresh(frame(x), format, small)), 0);
+    }
+  }
+}
+
+// A lone 3-D camera that covers the frame, kept under a UI that changes every
+// frame, shows just what a new drawing of the scene where it was drawn would
+// (tonemapped and dithered anew each frame), with or without bloom.
+TEST_F(StillScenes, AKeptPictureShowsUnderAUiThatChanges) {
+  struct Step {
+    const char* name;
+    float x;                      // where the square is
+    std::optional<glm::vec2> ui;  // where a UI quad is
+    bool kept;
+  };
+  const float small = units_for(kStillMotion * 0.2F);
+  const Step steps[] = {
+      {"drawn", 0.0F, glm::vec2(4.0F, 4.0F), false},
+      {"kept, the UI moved", small, glm::vec2(30.0F, 40.0F), true},
+      {"kept, no UI", 2.0F * small, std::nullopt, true},
+      {"kept, the UI back", 3.0F * small, glm::vec2(4.0F, 4.0F), true},
+      {"moved past the limit", 10.0F, glm::vec2(10.0F, 20.0F), false},
+      {"kept again", 10.0F + small, std::nullopt, true},
+  };
+  for (bool bloom : {true, false}) {
+    SCOPED_TRACE(bloom ? "bloomed" : "not bloomed");
+    Renderer r;
+    auto frame = [&](float x, std::optional<glm::vec2> ui) {
+      Frame f = scene(x);
+      f.cameras[0].tonemapping = Tonemapping::Filmic;
+      f.cameras[0].deband_dither = true;
+      if (!bloom) f.cameras[0].bloom.reset();
+      if (ui) f.ui.push_back(UiQuad{UiRect{*ui, glm::vec2(12.0F)}, Color::linear(0.2F, 0.2F, 1.0F)});
+      return f;
+    };
+    float drawn_x = 0.0F;
+    for (const Step& step : steps) {
+      SCOPED_TRACE(step.name);
+      const ImageData shown = draw(r, frame(step.x, step.ui));
+      EXPECT_EQ(r.last_stats().cameras_kept, step.kept ? 1 : 0);
+      if (!step.kept) drawn_x = step.x;
+      EXPECT_EQ(largest_difference(shown, draw_fresh(frame(drawn_x, step.ui))), 0);
     }
   }
 }
