@@ -4,12 +4,14 @@
 // blocks in the swap on most GPUs. Where swapping does not block (software
 // rasterisers, some X servers) the loop would spin as fast as it can, burning
 // a core and running frame-rate-dependent effects at a machine-dependent pace.
-// `FramePacer` sleeps after each present until one refresh period has passed
-// since the previous frame's deadline. A frame that ran late starts a new
-// schedule from now rather than rushing to catch up.
+// `FramePacer` sleeps until one refresh period has passed since the previous
+// frame's deadline. A frame that ran late starts a new schedule from now
+// rather than rushing to catch up. The window calls it before each present
+// where it has no vsync (frames then reach the screen at even intervals
+// however unevenly they cost), and after it where it has.
 //
 //   FramePacer pacer(refresh_period(display_hz), clock);
-//   ... every frame, after the swap: pacer.wait();
+//   ... every frame, at the swap: pacer.wait();
 //
 // The clock is injectable so that tests can run it on fake time.
 #pragma once
@@ -35,7 +37,7 @@ class FramePacer {
  public:
   explicit FramePacer(std::chrono::nanoseconds period, PacerClock clock = PacerClock::steady());
 
-  // Call once per frame, after presenting: sleeps until the frame's deadline.
+  // Call once per frame, at presenting: sleeps until the frame's deadline.
   void wait();
   std::chrono::nanoseconds period() const { return period_; }
 

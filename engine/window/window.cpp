@@ -78,9 +78,8 @@ Window::Window(const WindowSettings& settings) : applied_(settings) {
   }
   // Adaptive vsync first (a late frame tears instead of waiting a whole
   // refresh), then plain vsync.
-  if (SDL_GL_SetSwapInterval(-1) != 0 && SDL_GL_SetSwapInterval(1) != 0) {
-    spdlog::info("No vsync: {}; frames are paced by a timer", SDL_GetError());
-  }
+  vsync_ = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
+  if (!vsync_) spdlog::info("No vsync: {}; frames are paced by a timer", SDL_GetError());
   set_mode(settings.mode, settings.width, settings.height);
   SDL_ShowWindow(window_);
   SDL_DisplayMode display_mode{};
@@ -101,6 +100,7 @@ Window::Window(Window&& other) noexcept
       context_(std::exchange(other.context_, nullptr)),
       applied_(std::move(other.applied_)),
       mode_(other.mode_),
+      vsync_(other.vsync_),
       pacer_(std::move(other.pacer_)) {}
 
 Window& Window::operator=(Window&& other) noexcept {
@@ -110,6 +110,7 @@ Window& Window::operator=(Window&& other) noexcept {
     context_ = std::exchange(other.context_, nullptr);
     applied_ = std::move(other.applied_);
     mode_ = other.mode_;
+    vsync_ = other.vsync_;
     pacer_ = std::move(other.pacer_);
   }
   return *this;
@@ -202,8 +203,13 @@ void Window::set_frame_pacing(bool on) {
 }
 
 void Window::swap_buffers() {
+  // Without vsync the timer paces alone, and waits before the present: frames
+  // then reach the screen at even intervals however unevenly they cost to
+  // draw. With vsync the swap waits for the display; the timer, after it,
+  // only keeps a swap that does not block from spinning.
+  if (pacer_ && !vsync_) pacer_->wait();
   SDL_GL_SwapWindow(window_);
-  if (pacer_) pacer_->wait();
+  if (pacer_ && vsync_) pacer_->wait();
 }
 
 void Window::make_current() { SDL_GL_MakeCurrent(window_, context_); }

@@ -85,6 +85,7 @@ class Window {
   void* context_ = nullptr;
   WindowSettings applied_;
   WindowMode mode_ = WindowMode::Windowed;
+  bool vsync_ = false;  // the driver took a swap interval
   std::unique_ptr<FramePacer> pacer_;
 };
 
