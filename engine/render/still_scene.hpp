@@ -12,8 +12,8 @@
 // in another order or changed, a light or the ambient light. Meshes and
 // textures are told apart by serial number, so one freed and another made in
 // its place is never taken for it; materials are compared by value. A texture
-// a material reads is not changed in place (textures are not, but a font's
-// glyph pages, which no material reads).
+// a material reads must not be changed in place (only a font's glyph pages
+// are, and no material reads those).
 
 #include <cstdint>
 #include <span>
