@@ -315,14 +315,12 @@ void BloomPass::bind_level(bool tents, std::size_t level, const Job* jobs, int c
   glViewport(0, 0, target.size.x, target.size.y);
 }
 
-void BloomPass::run(const Job* given, int given_count, float* weights, const FullscreenTriangle& triangle,
-                    RenderStats& stats) {
+void BloomPass::run(const Job* given, int given_count, const FullscreenTriangle& triangle, RenderStats& stats) {
   // The jobs with something to mix, in slot order (a pair draws slot 0 to output 0).
   Job jobs[2];
   int count = 0;
   for (int k = 0; k < given_count && k < 2; ++k) {
-    weights[k] = weight(given[k].settings);
-    if (weights[k] != 0.0F) jobs[count++] = given[k];
+    if (weight(given[k].settings) != 0.0F) jobs[count++] = given[k];
   }
   if (count == 0) return;
   if (count == 2 && jobs[0].slot == jobs[1].slot) count = 1;  // one result per slot

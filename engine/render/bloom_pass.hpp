@@ -4,7 +4,7 @@
 // for the first a plain 4x4 box: see BloomFirstFilter;
 // then back up, each level tent-filtered and blended into the one above with
 // the weights of bloom.hpp). The finished blur is `result()`, which the
-// tonemap pass mixes into the image with the weight `run` returns.
+// tonemap pass mixes into the image with the weight `weight` gives.
 //
 // The levels are those of a chain whose first level has half the image's size
 // (at most 512 pixels on its longer side), but that first, sharpest level is
@@ -76,10 +76,9 @@ class BloomPass {
     int slot = 0;
   };
   // Blurs one image, or two (of one size, into slots 0 and 1) in the same
-  // passes; returns for each the weight of its blur, 0 when there is nothing
-  // to mix.
-  void run(const Job* jobs, int count, float* weights, const FullscreenTriangle& triangle, RenderStats& stats);
-  // The weight `run` returns, and how much brighter than an even colour's
+  // passes; an image whose blur has no weight (nothing to mix) is left out.
+  void run(const Job* jobs, int count, const FullscreenTriangle& triangle, RenderStats& stats);
+  // The weight the blur is mixed in with, and how much brighter than an even colour's
   // prefiltered colour the finished blur of that colour is (1 for energy
   // conserving bloom): what the blur of a camera that shows one colour adds.
   float weight(const BloomSettings& settings) const;

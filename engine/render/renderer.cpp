@@ -341,8 +341,7 @@ struct Renderer::Impl {
       blurred[i] = Blurred{images[i], drawing, job.settings};
     }
     if (n == 0) return;
-    float weights[2] = {0.0F, 0.0F};
-    bloom_pass.run(jobs, n, weights, triangle, stats);
+    bloom_pass.run(jobs, n, triangle, stats);
   }
 
   // Tonemaps one or two layers into the picture: covering it outright when
