@@ -36,6 +36,13 @@ struct Held {
 class StatesTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    build();
+    // The plugin asks for the menu sound at start-up: it is ready before play.
+    app_.update();
+    app_.world().resource_mut<assets::AssetServer>().wait_idle();
+  }
+  // The app with its plugins and systems, before its first frame.
+  void build() {
     root_ = std::filesystem::temp_directory_path() /
             ("zephyrion_states_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(root_);
@@ -60,9 +67,6 @@ class StatesTest : public ::testing::Test {
     });
     zephyrion::states::add_state_systems(app_);
     app_.world().spawn(MainMenuExplorer{}, MenuActionState{});
-    // The plugin asks for the menu sound at start-up: it is ready before play.
-    app_.update();
-    app_.world().resource_mut<assets::AssetServer>().wait_idle();
   }
   void TearDown() override { std::filesystem::remove_all(root_); }
 
@@ -110,16 +114,24 @@ TEST_F(StatesTest, EscapePausesAndResumesWithSoundAndPhysicsSwitch) {
   EXPECT_TRUE(physics_on());
 }
 
-TEST_F(StatesTest, MenuSoundAskedForWhileItsClipLoadsIsPlayedOnceReady) {
-  // The start-up load has finished on its thread but is not applied before the
-  // next frame: the asset is still loading as far as the game can see.
+// No frame has run yet, so a finished load has not been moved into the world.
+class StatesBeforeFirstFrameTest : public StatesTest {
+ protected:
+  void SetUp() override { build(); }
+};
+
+TEST_F(StatesBeforeFirstFrameTest, MenuSoundAskedForWhileItsClipLoadsIsPlayedOnceReady) {
+  // The load finishes on its thread but is applied only by the next frame:
+  // the asset is still loading as far as the game can see.
   auto& w = app_.world();
-  ASSERT_EQ(w.resource<assets::Assets<engine::audio::AudioSource>>().size(), 0u);
   zephyrion::states::play_menu_sound(w.resource_mut<assets::AssetServer>(),
                                      w.resource<assets::Assets<engine::audio::AudioSource>>(),
                                      w.resource_mut<audio::AudioChannel<zephyrion::audio::MenuAudioChannel>>(),
                                      w.resource_mut<zephyrion::states::HeldMenuSounds>());
+  w.resource_mut<assets::AssetServer>().wait_idle();
+  ASSERT_EQ(w.resource<assets::Assets<engine::audio::AudioSource>>().size(), 0u);
   EXPECT_EQ(w.resource<zephyrion::states::HeldMenuSounds>().clips.size(), 1u);
+  EXPECT_FALSE(menu_sound_playing()) << "a loading clip is held back";
   frames(3);
   EXPECT_EQ(w.resource<assets::Assets<engine::audio::AudioSource>>().size(), 1u);
   EXPECT_TRUE(menu_sound_playing());
