@@ -176,7 +176,8 @@ BloomPass::BloomPass(bool small_levels_on_cpu, bool box_first_level) : small_lev
       glUniform1i(glGetUniformLocation(t, "u_source"), 0);
       glUniform1i(glGetUniformLocation(t, "u_source2"), 1);
       Upsample& u = upsample_[layers - 1];
-      u.program = compile_program(kFullscreenVertex, with_defines(kBloomUpsampleFragment, {{"LAYERS", layers}}).c_str(),
+      u.program = compile_program(kFullscreenVertex,
+                                  with_defines(kBloomUpsampleFragment, {{"LAYERS", layers}}).c_str(),
                                   "bloom upsample");
       u.factor[0] = glGetUniformLocation(u.program, "u_factor");
       u.factor[1] = glGetUniformLocation(u.program, "u_factor2");
@@ -237,7 +238,8 @@ GLuint pair_framebuffer(GLuint first, GLuint second) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   if (status != GL_FRAMEBUFFER_COMPLETE) {
     glDeleteFramebuffers(1, &fbo);
-    throw std::runtime_error("a bloom level drawing two images is incomplete (status " + std::to_string(status) + ")");
+    throw std::runtime_error("a bloom level drawing two images is incomplete (status " + std::to_string(status) +
+                             ")");
   }
   return fbo;
 }

@@ -52,8 +52,8 @@ void QuadPass::fill_quad(Quad& q, GLuint texture, glm::vec3 origin, glm::vec3 ax
   for (int i = 0; i < 4; ++i) q.v[i] = Vertex{p[i].x, p[i].y, p[i].z, uv[i].x, uv[i].y, c.r, c.g, c.b, c.a};
 }
 
-void QuadPass::append_text(const Font& font, const TextLayout& layout, float size, Color color, const glm::mat4& world,
-                           bool y_up, glm::vec2 block_offset) {
+void QuadPass::append_text(const Font& font, const TextLayout& layout, float size, Color color,
+                           const glm::mat4& world, bool y_up, glm::vec2 block_offset) {
   const Color c = safe_color(color);
   const glm::vec3 ax_unit = glm::vec3(world[0]);
   const glm::vec3 ay_unit = glm::vec3(world[1]);
@@ -101,8 +101,10 @@ void QuadPass::upload_and_draw(const std::vector<std::uint32_t>& all, RenderStat
   for (std::size_t i = 0; i < n; ++i) std::copy(quads_[sequence[i]].v, quads_[sequence[i]].v + 4, &vertices_[i * 4]);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), nullptr, GL_STREAM_DRAW);
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data());
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), nullptr,
+               GL_STREAM_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
+                  vertices_.data());
   glActiveTexture(GL_TEXTURE0);
   std::size_t run_start = 0;
   while (run_start < n) {
@@ -129,7 +131,8 @@ void QuadPass::begin(const glm::mat4& view_proj) {
   glUniformMatrix4fv(view_proj_, 1, GL_FALSE, glm::value_ptr(view_proj));
 }
 
-void QuadPass::draw_scene(const Frame& frame, const glm::mat4& view_proj, const Texture& white, RenderStats& stats) {
+void QuadPass::draw_scene(const Frame& frame, const glm::mat4& view_proj, const Texture& white,
+                          RenderStats& stats) {
   quads_.clear();
   quad_z_.clear();
   const GLuint white_name = white.gl_name();
@@ -183,8 +186,8 @@ void QuadPass::draw_ui(const Frame& frame, const Texture& white, RenderStats& st
       const glm::vec3 centre(q->rect.min + q->rect.size * 0.5F, 0.0F);
       // Screen y grows downwards: the quad's "bottom" edge is at +y.
       fill_quad(quad, tex != nullptr ? tex->gl_name() : white.gl_name(), centre,
-                glm::vec3(q->rect.size.x * 0.5F, 0.0F, 0.0F), glm::vec3(0.0F, -q->rect.size.y * 0.5F, 0.0F), uv_min,
-                uv_max, safe_color(q->color));
+                glm::vec3(q->rect.size.x * 0.5F, 0.0F, 0.0F), glm::vec3(0.0F, -q->rect.size.y * 0.5F, 0.0F),
+                uv_min, uv_max, safe_color(q->color));
       quads_.push_back(quad);
     } else {
       const auto& t = std::get<UiText>(item);

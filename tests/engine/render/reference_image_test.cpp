@@ -164,18 +164,10 @@ class ReferenceFrames : public zephyrion::testing::GlTest {
     for (int i = 0; i < 3; ++i) {
       const float y = 150.0F + 40.0F * static_cast<float>(i);
       f.ui.push_back(UiQuad{UiRect{{170.0F, y}, {140.0F, 30.0F}}, Color::srgb(0.1F, 0.6F, 0.2F, 0.6F)});
-      f.ui.push_back(UiText{&font,
-                            i == 0   ? "Start Game"
-                            : i == 1 ? "Options"
-                                     : "Exit",
-                            18.0F,
-                            kWhite,
-                            TextJustify::Left,
-                            std::nullopt,
-                            {182.0F, 154.0F + 40.0F * static_cast<float>(i)}});
+      f.ui.push_back(UiText{&font, i == 0 ? "Start Game" : i == 1 ? "Options" : "Exit", 18.0F, kWhite,
+                            TextJustify::Left, std::nullopt, {182.0F, 154.0F + 40.0F * static_cast<float>(i)}});
     }
-    f.ui.push_back(
-        UiQuad{UiRect{{20.0F, 240.0F}, {64.0F, 32.0F}}, kWhite, &sheet, PixelRect{{32.0F, 0.0F}, {64.0F, 32.0F}}});
+    f.ui.push_back(UiQuad{UiRect{{20.0F, 240.0F}, {64.0F, 32.0F}}, kWhite, &sheet, PixelRect{{32.0F, 0.0F}, {64.0F, 32.0F}}});
     return f;
   }
 
@@ -194,8 +186,7 @@ class ReferenceFrames : public zephyrion::testing::GlTest {
       Color tint = kWhite;
       if (i % 3 == 1) tint = Color::linear(1.0F, 1.0F, 1.0F, 0.5F);
       if (i % 3 == 2) tint = Color::linear(3.0F, 2.0F, 1.5F);
-      f.sprites.push_back(
-          SpriteDraw::atlas(sheet, layout, static_cast<std::size_t>(i) % layout.len(), tint, tr.matrix()));
+      f.sprites.push_back(SpriteDraw::atlas(sheet, layout, static_cast<std::size_t>(i) % layout.len(), tint, tr.matrix()));
     }
     SpriteDraw beam;
     beam.custom_size = glm::vec2(300.0F, 6.0F);
@@ -228,7 +219,9 @@ class ReferenceFrames : public zephyrion::testing::GlTest {
   }
 };
 
-TEST_F(ReferenceFrames, MenuOverTheBackgroundScene) { expect_matches(render_and_read(menu_frame()), "frame_menu.png"); }
+TEST_F(ReferenceFrames, MenuOverTheBackgroundScene) {
+  expect_matches(render_and_read(menu_frame()), "frame_menu.png");
+}
 
 TEST_F(ReferenceFrames, GameSpritesOverTheBackgroundScene) {
   expect_matches(render_and_read(game_frame()), "frame_game.png");

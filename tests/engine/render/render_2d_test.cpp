@@ -30,18 +30,16 @@ constexpr Rgba kBlack8{0, 0, 0, 255};
 ::testing::AssertionResult near(Rgba actual, Rgba expected, int tolerance = 2) {
   for (int c = 0; c < 3; ++c) {
     if (std::abs(int(actual[c]) - int(expected[c])) > tolerance) {
-      return ::testing::AssertionFailure()
-             << "got (" << int(actual[0]) << ", " << int(actual[1]) << ", " << int(actual[2]) << ") expected ("
-             << int(expected[0]) << ", " << int(expected[1]) << ", " << int(expected[2]) << ")";
+      return ::testing::AssertionFailure() << "got (" << int(actual[0]) << ", " << int(actual[1]) << ", "
+                                           << int(actual[2]) << ") expected (" << int(expected[0]) << ", "
+                                           << int(expected[1]) << ", " << int(expected[2]) << ")";
     }
   }
   return ::testing::AssertionSuccess();
 }
 
 // sRGB byte the screen shows for a linear value.
-int srgb8(float linear) {
-  return static_cast<int>(std::lround(linear_to_srgb(std::clamp(linear, 0.0F, 1.0F)) * 255.0F));
-}
+int srgb8(float linear) { return static_cast<int>(std::lround(linear_to_srgb(std::clamp(linear, 0.0F, 1.0F)) * 255.0F)); }
 
 // An 8x8 sheet of four 4x4 frames (red, green, blue, yellow, row by row); each frame's top-left 2x2 is white.
 ImageData sheet_image() {
@@ -99,8 +97,7 @@ TEST_F(Render2dTest, TintMultipliesTheTextureAndPlainSpritesTakeTheirColour) {
   const Texture sheet = Texture::from_image(sheet_image());
   const AtlasLayout layout = AtlasLayout::from_grid({4, 4}, 2, 2);
   Frame f = plain_2d_frame();
-  f.sprites.push_back(
-      SpriteDraw::atlas(sheet, layout, 3, Color::linear(1.0F, 0.0F, 1.0F), at(-16.0F, 0.0F, 0.0F, {4.0F, 4.0F, 1.0F})));
+  f.sprites.push_back(SpriteDraw::atlas(sheet, layout, 3, Color::linear(1.0F, 0.0F, 1.0F), at(-16.0F, 0.0F, 0.0F, {4.0F, 4.0F, 1.0F})));
   SpriteDraw plain;
   plain.color = Color::srgb(0.5F, 0.25F, 1.0F);
   plain.custom_size = glm::vec2(8.0F, 8.0F);
